@@ -6,7 +6,7 @@ set -eu
 PACKAGES="
 build-essential cmake ninja-build pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev
-libfontconfig-dev libicu-dev libcanberra-dev
+libfontconfig-dev libicu-dev libcanberra-dev libasound2-dev
 libbenchmark-dev
 fonts-ipafont-gothic sound-theme-freedesktop
 xvfb xauth x11-utils python3 python3-xlib

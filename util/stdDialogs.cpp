@@ -1,0 +1,39 @@
+#include "stdDialogs.h"
+
+#include "DesktopInputQuery.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+bool setStaysOnTop(QWidget* window, bool on)
+{
+    // QWidget::setWindowFlag would recreate the native window and so unmap it: the widget's
+    // record is changed without telling the window system, and the native window directly.
+    window->overrideWindowFlags(window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
+    QWindow* handle = window->windowHandle();
+    if (handle == nullptr) {
+        return false;
+    }
+    handle->setFlag(Qt::WindowStaysOnTopHint, on);
+    return true;
+}
+
+} // namespace
+
+bool InputText(const QString& prompt, QString& value)
+{
+    return InputQuery(QGuiApplication::applicationDisplayName(), prompt, value);
+}
+
+bool SetTopMostWindow(QWidget* window)
+{
+    return setStaysOnTop(window, true);
+}
+
+bool SetNotTopMostWindow(QWidget* window)
+{
+    return setStaysOnTop(window, false);
+}
