@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// A settings file held whole in memory: read on construction, changed by the Write
+// functions, written back by UpdateFile. Code page 932 bytes, CR LF lines; section and
+// key names match regardless of the case of their ASCII letters.
+class MemIniFile
+{
+public:
+    // A missing file reads as an empty one; throws Exception when it cannot be read.
+    explicit MemIniFile(const QString& fileName);
+
+    QString ReadString(const QString& section, const QString& ident,
+                       const QString& defaultValue) const;
+    int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    void WriteInteger(const QString& section, const QString& ident, int value);
+    void WriteBool(const QString& section, const QString& ident, bool value);
+
+    // Replaces the file in one step; throws Exception when it cannot be written.
+    void UpdateFile() const;
+
+private:
+    struct Line
+    {
+        QByteArray text;
+        qsizetype nameLength = -1; // -1: a line without "=", which names no key
+    };
+    struct Section
+    {
+        QByteArray name;
+        std::vector<Line> lines;
+        QHash<QByteArray, qsizetype> lineOfKey; // last line of each upper-cased name
+    };
+
+    void parse(const QByteArray& bytes);
+    void parseLine(QByteArrayView line);
+    void addLine(Section& section, Line line);
+    std::optional<QByteArray> findValue(const QString& section, const QString& ident) const;
+    void setValue(const QString& section, const QString& ident, const QByteArray& value);
+    QByteArray serialize() const;
+
+    QString m_fileName;
+    std::vector<Section> m_sections;
+    QHash<QByteArray, qsizetype> m_sectionOfName; // last section of each upper-cased name
+};
