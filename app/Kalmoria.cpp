@@ -1,12 +1,20 @@
+#include "Application.h"
 #include "Main.h"
 
-#include <QApplication>
+#include <QScreen>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Kalmoria"));
-    TKalmoriaMainForm window;
+    Application app(argc, argv);
+    Application::setApplicationDisplayName(QStringLiteral("Kalmoria"));
+    Application::setApplicationName(QStringLiteral("Kalmoria"));
+
+    TKalmoriaMainForm window; // starts up while still hidden
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
     window.show();
-    return QApplication::exec();
+    return Application::exec();
 }

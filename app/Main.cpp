@@ -1,9 +1,507 @@
 #include "Main.h"
 
+#include "BevelLabel.h"
+#include "Charsets.h"
+#include "EnumFontFamilies.h"
+#include "FontFamilySource.h"
+#include "FontListModel.h"
+#include "InterfaceFont.h"
+#include "KindGlyph.h"
+#include "MessageDialog.h"
+#include "stdDialogs.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+constexpr qint32 kAllFonts = -2;
+constexpr qint32 kOtherFonts = -1;
+
+QString kindStatusText(qint32 tag)
+{
+    switch (tag) {
+    case kAllFonts:
+        return QStringLiteral("すべて表示");
+    case SHIFTJIS_CHARSET:
+        return QStringLiteral("日本語");
+    case ANSI_CHARSET:
+        return QStringLiteral("英字");
+    case SYMBOL_CHARSET:
+        return QStringLiteral("記号");
+    case kOtherFonts:
+        return QStringLiteral("そのほか");
+    default:
+        return {};
+    }
+}
+
+bool kindAccepts(qint32 tag, quint8 charset)
+{
+    if (tag == kAllFonts) {
+        return true;
+    }
+    if (tag == kOtherFonts) {
+        return charset != SHIFTJIS_CHARSET && charset != ANSI_CHARSET && charset != SYMBOL_CHARSET;
+    }
+    return charset == tag;
+}
+
+QString initialPreviewText()
+{
+    return QStringLiteral("1234567890-^\\  qwertyuiop@[\n"
+                          "asdfghjkl;:]  zxcvbnm,./_\n"
+                          "\n"
+                          "!\"#$%&'()=~|  QWERTYUIOP`{\n"
+                          "ASDFGHJKL+*}  ZXCVBNM<>?_\n"
+                          "\n"
+                          "あいうえお　かきくけこ\n"
+                          "さしすせそ　たちつてと\n"
+                          "なにぬねの　はひふへほ\n"
+                          "まみむめも　やゆよわをん\n"
+                          "\n"
+                          "アイウエオ　カキクケコ\n"
+                          "サシスセソ　タチツテト\n"
+                          "ナニヌネノ　ハヒフヘホ\n"
+                          "マミムメモ　ヤユヨワヲン\n"
+                          "\n"
+                          "ｱｲｳｴｵ ぁぃぅぇぉ\n"
+                          "\n");
+}
+
+// A hint is "short|long": the short part is the tooltip, the long part goes to the status
+// bar. Tooltip lines are separated by a lone CR.
+void setHint(QWidget* control, const QString& hint, bool showToolTip)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    const QString shortPart = bar < 0 ? hint : hint.left(bar);
+    const QString longPart = bar < 0 ? hint : hint.mid(bar + 1);
+    control->setStatusTip(longPart);
+    if (showToolTip) {
+        control->setToolTip(QString(shortPart).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        control->setToolTipDuration(2500);
+    }
+}
+
+QLabel* newStatusPanel(const char* name, QWidget* parent)
+{
+    auto* panel = new QLabel(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    return panel;
+}
+
+} // namespace
+
 TKalmoriaMainForm::TKalmoriaMainForm(QWidget* parent)
-    : QMainWindow(parent)
+    : TKalmoriaMainForm(FontFamilySource::system(), parent)
+{
+}
+
+TKalmoriaMainForm::TKalmoriaMainForm(FontFamilySource& fontSource, QWidget* parent)
+    : QMainWindow(parent), m_fontSource(fontSource)
 {
     setObjectName(QStringLiteral("KalmoriaMainForm"));
     setWindowTitle(QStringLiteral("Kalmoria"));
-    resize(523, 409);
+    setFont(interfaceFont(12));
+
+    createActions();
+    createMenus();
+    createFontPanel();
+    createViewPanel();
+    createStatusBar();
+    createLayout();
+    connectHandlers();
+    qApp->installEventFilter(this);
+
+    FormCreate();
+}
+
+TKalmoriaMainForm::~TKalmoriaMainForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+QAction* TKalmoriaMainForm::newAction(const QString& name, const QString& caption,
+                                      const QString& hint)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    // A menu item's hint is "|" and its long part.
+    action->setStatusTip(hint);
+    return action;
+}
+
+void TKalmoriaMainForm::createActions()
+{
+    RefreshFonts = newAction(QStringLiteral("RefreshFonts"), QStringLiteral("更新(&R)"), {});
+    RefreshFonts->setShortcut(Qt::Key_F5);
+    OpenFontDirectory =
+        newAction(QStringLiteral("OpenFontDirectory"), QStringLiteral("フォントフォルダを開く(&O)"),
+                  QStringLiteral("Fontsフォルダを開きます。"));
+    CopyToClipbordFontMenu = newAction(
+        QStringLiteral("CopyToClipbordFontMenu"), QStringLiteral("フォント名のコピー(&C)"),
+        QStringLiteral("フォントの名前をクリップボードにコピーします。"));
+    CopyToClipbordFontMenu->setShortcut(Qt::Key_C);
+    AppExit = newAction(QStringLiteral("AppExit"), QStringLiteral("終了(&E)"),
+                        QStringLiteral("Kalmoriaを終了します。"));
+    ENV = newAction(QStringLiteral("ENV"), QStringLiteral("環境設定(&E)"),
+                    QStringLiteral("プレビュー文字列サイズなどの設定をします。"));
+    SetTopMost = newAction(QStringLiteral("SetTopMost"), QStringLiteral("常に手前表示(&T)"),
+                           QStringLiteral("Kalmoriaを最前面に表示します。"));
+    SetTopMost->setShortcut(Qt::CTRL | Qt::Key_T);
+    SetTopMost->setCheckable(true);
+
+    // Choosing the checked kind unchecks it and leaves no kind checked.
+    KindGroup = new QActionGroup(this);
+    KindGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const auto kind = [this](const QString& name, const QString& caption, const QString& hint) {
+        QAction* item = newAction(name, caption, hint);
+        item->setCheckable(true);
+        KindGroup->addAction(item);
+        return item;
+    };
+    ShowAllFont = kind(QStringLiteral("ShowAllFont"), QStringLiteral("すべてのフォント(&A)"),
+                       QStringLiteral("すべてのフォントを表示します。"));
+    ShowAllFont->setChecked(true);
+    N1 = new QAction(this);
+    N1->setObjectName(QStringLiteral("N1"));
+    N1->setSeparator(true);
+    ShowJapaneseFont = kind(QStringLiteral("ShowJapaneseFont"),
+                            QStringLiteral("日本語フォント(SHIFTJIS_CHARSET &J)"),
+                            QStringLiteral("日本語のフォントのみを表示します。"));
+    ShowEnglishFont =
+        kind(QStringLiteral("ShowEnglishFont"), QStringLiteral("英字フォント(ANSI_CHARSET &E)"),
+             QStringLiteral("英字のフォントのみを表示します。"));
+    ShowSignFont =
+        kind(QStringLiteral("ShowSignFont"), QStringLiteral("記号フォント(SYMBOL_CHARSET &S)"),
+             QStringLiteral("記号のフォントのみを表示します。"));
+    ShowOtherFont = kind(QStringLiteral("ShowOtherFont"), QStringLiteral("そのほかのフォント(&O)"),
+                         QStringLiteral("そのほかのフォントを表示します。"));
+    ShowOtherFont->setData(kOtherFonts);
+}
+
+void TKalmoriaMainForm::createMenus()
+{
+    FileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    FileMenu->addActions({RefreshFonts, OpenFontDirectory, CopyToClipbordFontMenu});
+    FileMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+    FileMenu->addAction(AppExit);
+    OptionMenu = menuBar()->addMenu(QStringLiteral("設定(&O)"));
+    OptionMenu->setObjectName(QStringLiteral("OptionMenu"));
+    OptionMenu->addActions({ENV, SetTopMost});
+
+    KindMenu = new QMenu(this);
+    KindMenu->setObjectName(QStringLiteral("KindMenu"));
+    KindMenu->addActions(
+        {ShowAllFont, N1, ShowJapaneseFont, ShowEnglishFont, ShowSignFont, ShowOtherFont});
+}
+
+void TKalmoriaMainForm::createFontPanel()
+{
+    FontPanel = new QFrame;
+    FontPanel->setObjectName(QStringLiteral("FontPanel"));
+    FontPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    FontPanel->setLineWidth(1);
+
+    Label1 = new TBevelLabel(FontPanel);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral("フォント"));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->setBevelOuter(TBevelLabel::bvRaised);
+    Label1->setBevelInner(TBevelLabel::bvNone);
+    Label1->setBevelWidth(1);
+    Label1->setFixedHeight(24);
+
+    auto* captions = new QStandardItemModel(0, 3, this);
+    captions->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("フォント名"), QStringLiteral("プレビュー")});
+    FontsHeader = new QHeaderView(Qt::Horizontal, FontPanel);
+    FontsHeader->setObjectName(QStringLiteral("FontsHeader"));
+    FontsHeader->setModel(captions);
+    FontsHeader->setFixedHeight(16);
+    FontsHeader->setSectionsMovable(false);
+    FontsHeader->setSectionsClickable(true);
+    FontsHeader->setHighlightSections(false);
+    FontsHeader->setStretchLastSection(false);
+    FontsHeader->setMinimumSectionSize(0);
+    FontsHeader->setMaximumSectionSize(10000);
+    FontsHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FontsHeader->resizeSection(0, 20);
+    FontsHeader->resizeSection(1, 100);
+    FontsHeader->resizeSection(2, 100);
+
+    FontListItems = new FontListModel(this);
+    FontList = new QListView(FontPanel);
+    FontList->setObjectName(QStringLiteral("FontList"));
+    FontList->setModel(FontListItems);
+    FontList->setFont(interfaceFont(13));
+    FontList->setUniformItemSizes(true);
+    FontList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FontList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto* layout = new QVBoxLayout(FontPanel);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(Label1);
+    layout->addWidget(FontsHeader);
+    layout->addWidget(FontList);
+
+    // The check boxes and the kind button float over the title strip at fixed places.
+    ShowRowFont = new QCheckBox(QStringLiteral("縦書(&R)"), FontPanel);
+    ShowRowFont->setObjectName(QStringLiteral("ShowRowFont"));
+    ShowRowFont->setGeometry(46, 2, 59, 21);
+    setHint(ShowRowFont,
+            QStringLiteral("縦書きフォントも表示するかどうか指定します。|縦書きフォントも表示"),
+            true);
+    ShowTrueTypeOnly = new QCheckBox(QStringLiteral("&TrueType"), FontPanel);
+    ShowTrueTypeOnly->setObjectName(QStringLiteral("ShowTrueTypeOnly"));
+    ShowTrueTypeOnly->setGeometry(108, 2, 65, 21);
+    setHint(
+        ShowTrueTypeOnly,
+        QStringLiteral(
+            "TrueTypeフォントのみを表示するかどうかを指定します。|TrueTypeフォントのみを表示。"),
+        true);
+    KindMenus = new QToolButton(FontPanel);
+    KindMenus->setObjectName(QStringLiteral("KindMenus"));
+    KindMenus->setGeometry(172, 2, 23, 21);
+    KindMenus->setIcon(KindGlyph::icon());
+    KindMenus->setAutoRaise(true);
+    KindMenus->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (QWidget* floating :
+         {static_cast<QWidget*>(ShowRowFont), static_cast<QWidget*>(ShowTrueTypeOnly),
+          static_cast<QWidget*>(KindMenus)}) {
+        floating->raise();
+    }
+    setTabOrder(FontList, ShowTrueTypeOnly);
+    setTabOrder(ShowTrueTypeOnly, ShowRowFont);
+}
+
+void TKalmoriaMainForm::createViewPanel()
+{
+    ViewPanel = new QFrame;
+    ViewPanel->setObjectName(QStringLiteral("ViewPanel"));
+    ViewPanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    ViewPanel->setLineWidth(2);
+    ViewPanel->setBackgroundRole(QPalette::Base);
+    ViewPanel->setAutoFillBackground(true);
+
+    FontNameLabel = new QLabel(kInterfaceFontName, ViewPanel);
+    FontNameLabel->setObjectName(QStringLiteral("FontNameLabel"));
+    FontNameLabel->setFixedHeight(31);
+    FontNameLabel->setAlignment(Qt::AlignCenter);
+    FontNameLabel->setFont(interfaceFont(12, true));
+    FontNameLabel->setBackgroundRole(QPalette::Window);
+    FontNameLabel->setAutoFillBackground(true);
+
+    Preview = new QPlainTextEdit(ViewPanel);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setFrameShape(QFrame::NoFrame);
+    Preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Preview->setFont(interfaceFont(21));
+    Preview->setPlainText(initialPreviewText());
+    setHint(Preview,
+            QStringLiteral("選択したフォントのプレビューです。\rマウスホイールの上下で、フォントサ"
+                           "イズを指定できます。"
+                           "|フォントのプレビュー(編集可)"),
+            true);
+
+    auto* layout = new QVBoxLayout(ViewPanel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    layout->addWidget(FontNameLabel);
+    layout->addWidget(Preview);
+}
+
+void TKalmoriaMainForm::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    bar->setFixedHeight(22);
+    const char* names[] = {"StatusPanel0", "StatusPanel1", "StatusPanel2", "StatusPanel3"};
+    const int widths[] = {250, 60, 100};
+    for (int i = 0; i < 4; ++i) {
+        QLabel* panel = newStatusPanel(names[i], bar);
+        if (i < 3) {
+            panel->setFixedWidth(widths[i]);
+        }
+        bar->addWidget(panel, i < 3 ? 0 : 1);
+        StatusPanels.append(panel);
+    }
+    StatusPanels[1]->setText(kindStatusText(kAllFonts));
+}
+
+void TKalmoriaMainForm::createLayout()
+{
+    Splitter = new QSplitter(Qt::Horizontal);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setHandleWidth(2);
+    Splitter->setOpaqueResize(false);
+    Splitter->addWidget(FontPanel);
+    Splitter->addWidget(ViewPanel);
+    Splitter->setCollapsible(0, true);
+    Splitter->setCollapsible(1, false);
+    FontPanel->setMinimumWidth(30);
+    ViewPanel->setMinimumWidth(30);
+    Splitter->setStretchFactor(1, 1);
+    setCentralWidget(Splitter);
+
+    // The client area is 523 by 409 below the menu bar.
+    resize(523, 409 + menuBar()->sizeHint().height());
+    Splitter->setSizes({199, 523 - 199 - 2});
+    FontList->setFocus();
+}
+
+void TKalmoriaMainForm::connectHandlers()
+{
+    for (QAction* item : KindGroup->actions()) {
+        connect(item, &QAction::triggered, this, &TKalmoriaMainForm::ShowFontUpdate);
+    }
+    connect(RefreshFonts, &QAction::triggered, this, &TKalmoriaMainForm::ShowFontUpdate);
+    connect(ShowRowFont, &QCheckBox::clicked, this, &TKalmoriaMainForm::ShowFontUpdate);
+    connect(ShowTrueTypeOnly, &QCheckBox::clicked, this, &TKalmoriaMainForm::ShowFontUpdate);
+    connect(SetTopMost, &QAction::triggered, this, &TKalmoriaMainForm::SetTopMostClick);
+    connect(AppExit, &QAction::triggered, this, &TKalmoriaMainForm::AppExitClick);
+    connect(KindMenus, &QToolButton::customContextMenuRequested, this,
+            [this] { KindMenu->popup(QCursor::pos()); });
+    for (QMenu* menu : {FileMenu, OptionMenu, KindMenu}) {
+        connect(menu, &QMenu::hovered, this,
+                [this](QAction* item) { showLongHint(item->statusTip()); });
+        connect(menu, &QMenu::aboutToHide, this, [this] { showLongHint({}); });
+    }
+}
+
+void TKalmoriaMainForm::FormCreate()
+{
+    ShowAllFont->setData(kAllFonts);
+    ShowJapaneseFont->setData(SHIFTJIS_CHARSET);
+    ShowEnglishFont->setData(ANSI_CHARSET);
+    ShowSignFont->setData(SYMBOL_CHARSET);
+    ShowOtherFont->setData(kOtherFonts);
+    UpdateFontList();
+}
+
+void TKalmoriaMainForm::UpdateFontList()
+{
+    MessageDialog waitBox(QStringLiteral("列挙中、しばらくお待ちください…。"), this);
+    waitBox.showAndPaint();
+
+    for (QAction* item : KindMenu->actions()) {
+        if (!item->isSeparator() && item->isChecked()) {
+            m_tag = item->data().toInt();
+            break;
+        }
+    }
+    StatusPanels[1]->setText(kindStatusText(m_tag));
+    ClearFontList();
+    FontListItems->BeginUpdate();
+    // The list is whole again even when the enumeration ends by an exception.
+    const auto endUpdate = qScopeGuard([this] { FontListItems->EndUpdate(); });
+    EnumerateFontFamilies(m_fontSource, DEFAULT_CHARSET, {}, 0,
+                          std::bind_front(&TKalmoriaMainForm::EnumFontFamiliesFont, this));
+}
+
+void TKalmoriaMainForm::ClearFontList()
+{
+    FontListItems->Clear();
+}
+
+void TKalmoriaMainForm::EnumFontFamiliesFont(qint32, const TFont& Font, qint32 FontType, qint32)
+{
+    if (!ShowRowFont->isChecked() && Font.Name.startsWith(QLatin1Char('@'))) {
+        return;
+    }
+    if (ShowTrueTypeOnly->isChecked() && !(FontType & TRUETYPE_FONTTYPE)) {
+        return;
+    }
+    if (!kindAccepts(m_tag, Font.Charset) || FontListItems->Contains(Font.Name)) {
+        return;
+    }
+    FontListItems->AddItem(Font.Name, TCharset(Font.Charset));
+}
+
+void TKalmoriaMainForm::ShowFontUpdate()
+{
+    UpdateFontList();
+}
+
+void TKalmoriaMainForm::SetTopMostClick()
+{
+    if (SetTopMost->isChecked()) {
+        SetTopMostWindow(this);
+    } else {
+        SetNotTopMostWindow(this);
+    }
+}
+
+void TKalmoriaMainForm::AppExitClick()
+{
+    close();
+}
+
+void TKalmoriaMainForm::showLongHint(const QString& hint)
+{
+    StatusPanels[0]->setText(hint);
+}
+
+bool TKalmoriaMainForm::isMenuShortcut(const QKeyCombination& key) const
+{
+    const QKeySequence pressed(key);
+    for (const QAction* item : {RefreshFonts, CopyToClipbordFontMenu, SetTopMost}) {
+        if (item->isEnabled() && item->shortcut() == pressed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TKalmoriaMainForm::event(QEvent* event)
+{
+    // Panel 0 is written by the hint routing alone, never by QMainWindow's status messages.
+    if (event->type() == QEvent::StatusTip) {
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TKalmoriaMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) {
+        return false;
+    }
+    if (event->type() == QEvent::Enter) {
+        // The long hint of the control under the mouse, or of its nearest container with one.
+        QString hint;
+        for (QWidget* w = widget; w && hint.isEmpty();
+             w = w->isWindow() ? nullptr : w->parentWidget()) {
+            hint = w->statusTip();
+        }
+        showLongHint(hint);
+    } else if (event->type() == QEvent::ShortcutOverride) {
+        // Menu shortcuts come before the focused control, even the plain C key in a text field.
+        return isMenuShortcut(static_cast<QKeyEvent*>(event)->keyCombination());
+    }
+    return false;
 }

@@ -1,12 +1,94 @@
 #pragma once
 
+#include "Font.h"
+
 #include <QMainWindow>
 
-// The main window: font list on the left, preview on the right.
+class FontFamilySource;
+class FontListModel;
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QFrame;
+class QHeaderView;
+class QLabel;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QToolButton;
+class TBevelLabel;
+
+// The main window: the font list on the left, the preview of the selected family on the
+// right, and the status bar below them.
 class TKalmoriaMainForm : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    explicit TKalmoriaMainForm(FontFamilySource& fontSource, QWidget* parent = nullptr);
     explicit TKalmoriaMainForm(QWidget* parent = nullptr);
+    ~TKalmoriaMainForm() override;
+
+    // The kind tag that the last refresh used.
+    qint32 Tag() const { return m_tag; }
+
+    void UpdateFontList();
+    void ClearFontList();
+    void EnumFontFamiliesFont(qint32 lParam, const TFont& Font, qint32 FontType, qint32 Reserved);
+    void ShowFontUpdate();
+    void SetTopMostClick();
+    void AppExitClick();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createFontPanel();
+    void createViewPanel();
+    void createStatusBar();
+    void createLayout();
+    void connectHandlers();
+    void FormCreate();
+
+    QAction* newAction(const QString& name, const QString& caption, const QString& hint);
+    void showLongHint(const QString& hint);
+    bool isMenuShortcut(const QKeyCombination& key) const;
+
+    FontFamilySource& m_fontSource;
+    qint32 m_tag = 0;
+
+    QFrame* FontPanel = nullptr;
+    TBevelLabel* Label1 = nullptr;
+    QHeaderView* FontsHeader = nullptr;
+    QListView* FontList = nullptr;
+    FontListModel* FontListItems = nullptr;
+    QCheckBox* ShowRowFont = nullptr;
+    QCheckBox* ShowTrueTypeOnly = nullptr;
+    QToolButton* KindMenus = nullptr;
+    QSplitter* Splitter = nullptr;
+    QFrame* ViewPanel = nullptr;
+    QLabel* FontNameLabel = nullptr;
+    QPlainTextEdit* Preview = nullptr;
+    QList<QLabel*> StatusPanels;
+
+    QMenu* FileMenu = nullptr;
+    QMenu* OptionMenu = nullptr;
+    QMenu* KindMenu = nullptr;
+    QAction* RefreshFonts = nullptr;
+    QAction* OpenFontDirectory = nullptr;
+    QAction* CopyToClipbordFontMenu = nullptr;
+    QAction* AppExit = nullptr;
+    QAction* ENV = nullptr;
+    QAction* SetTopMost = nullptr;
+    QActionGroup* KindGroup = nullptr;
+    QAction* ShowAllFont = nullptr;
+    QAction* N1 = nullptr;
+    QAction* ShowJapaneseFont = nullptr;
+    QAction* ShowEnglishFont = nullptr;
+    QAction* ShowSignFont = nullptr;
+    QAction* ShowOtherFont = nullptr;
 };

@@ -45,9 +45,9 @@ QByteArray encode(const QString& text)
     UConverter* cnv = converter();
     QByteArray out(text.size() * ucnv_getMaxCharSize(cnv), Qt::Uninitialized);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t written = ucnv_fromUChars(cnv, out.data(), out.size(),
-                                            reinterpret_cast<const UChar*>(text.utf16()),
-                                            text.size(), &status);
+    const int32_t written =
+        ucnv_fromUChars(cnv, out.data(), out.size(), reinterpret_cast<const UChar*>(text.utf16()),
+                        text.size(), &status);
     out.resize(U_SUCCESS(status) ? written : 0);
     return out;
 }

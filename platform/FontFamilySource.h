@@ -7,7 +7,7 @@
 // One face (style) of a family, described as the desktop's font enumeration reports it.
 struct FontFace
 {
-    qint32 height = 0;  // pixel height of a bitmap face, 0 for a scalable one
+    qint32 height = 0;   // pixel height of a bitmap face, 0 for a scalable one
     qint32 weight = 400; // 100 to 900
     quint8 italic = 0;   // 255 for an italic or oblique face
     quint8 underline = 0;
@@ -20,10 +20,10 @@ struct FontFace
 // An installed font family with the Windows character sets that it supports.
 struct FontFamilyRecord
 {
-    QString name;            // the Japanese name when the family has one, else its first name
-    QStringList otherNames;  // the family's other names, so a request by any of them finds it
-    QList<quint8> charsets;  // in report order: SHIFTJIS_CHARSET first when present
-    QList<FontFace> faces;   // faces.first() stands for the whole family
+    QString name;           // the Japanese name when the family has one, else its first name
+    QStringList otherNames; // the family's other names, so a request by any of them finds it
+    QList<quint8> charsets; // in report order: SHIFTJIS_CHARSET first when present
+    QList<FontFace> faces;  // faces.first() stands for the whole family
 };
 
 // Where the font enumeration gets its families from: fontconfig in the program, a fixed

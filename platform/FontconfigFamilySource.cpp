@@ -25,12 +25,12 @@ struct CharsetBit
 
 // ulCodePageRange1 bits in their own order, which is also the order of the reports.
 constexpr CharsetBit kCodePageBits[] = {
-    {0, ANSI_CHARSET},        {1, EASTEUROPE_CHARSET},  {2, RUSSIAN_CHARSET},
-    {3, GREEK_CHARSET},       {4, TURKISH_CHARSET},     {5, HEBREW_CHARSET},
-    {6, ARABIC_CHARSET},      {7, BALTIC_CHARSET},      {8, VIETNAMESE_CHARSET},
-    {16, THAI_CHARSET},       {17, SHIFTJIS_CHARSET},   {18, GB2312_CHARSET},
-    {19, HANGEUL_CHARSET},    {20, CHINESEBIG5_CHARSET}, {21, JOHAB_CHARSET},
-    {29, MAC_CHARSET},        {30, OEM_CHARSET},        {31, SYMBOL_CHARSET},
+    {0, ANSI_CHARSET},     {1, EASTEUROPE_CHARSET},   {2, RUSSIAN_CHARSET},
+    {3, GREEK_CHARSET},    {4, TURKISH_CHARSET},      {5, HEBREW_CHARSET},
+    {6, ARABIC_CHARSET},   {7, BALTIC_CHARSET},       {8, VIETNAMESE_CHARSET},
+    {16, THAI_CHARSET},    {17, SHIFTJIS_CHARSET},    {18, GB2312_CHARSET},
+    {19, HANGEUL_CHARSET}, {20, CHINESEBIG5_CHARSET}, {21, JOHAB_CHARSET},
+    {29, MAC_CHARSET},     {30, OEM_CHARSET},         {31, SYMBOL_CHARSET},
 };
 
 struct CoverageProbe
@@ -76,8 +76,8 @@ CharsetSet charsetsFromCoverage(FcPattern* font)
     FcCharSet* coverage = nullptr;
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &coverage) == FcResultMatch) {
         for (const CoverageProbe& probe : kCoverageProbes) {
-            if (FcCharSetHasChar(coverage, probe.characters[0])
-                && FcCharSetHasChar(coverage, probe.characters[1])) {
+            if (FcCharSetHasChar(coverage, probe.characters[0]) &&
+                FcCharSetHasChar(coverage, probe.characters[1])) {
                 sets.set(probe.charset);
             }
         }
@@ -117,8 +117,8 @@ qint32 fontTypeOf(const QString& format)
     if (format == QLatin1String("TrueType") || format == QLatin1String("CFF")) {
         return TRUETYPE_FONTTYPE;
     }
-    if (format == QLatin1String("PCF") || format == QLatin1String("BDF")
-        || format == QLatin1String("Windows FNT")) {
+    if (format == QLatin1String("PCF") || format == QLatin1String("BDF") ||
+        format == QLatin1String("Windows FNT")) {
         return RASTER_FONTTYPE;
     }
     return 0;
@@ -135,8 +135,8 @@ FontFace faceOf(FcPattern* font, qint32 fontType)
     FcPatternGetInteger(font, FC_SLANT, 0, &slant);
     face.italic = slant != FC_SLANT_ROMAN ? 255 : 0;
     double pixelSize = 0;
-    if (fontType == RASTER_FONTTYPE
-        && FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixelSize) == FcResultMatch) {
+    if (fontType == RASTER_FONTTYPE &&
+        FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixelSize) == FcResultMatch) {
         face.height = qRound(pixelSize);
     }
     return face;
@@ -164,7 +164,8 @@ void addNames(FamilyBuilder& family, FcPattern* font)
         if (name.isEmpty()) {
             break;
         }
-        if (stringOf(font, FC_FAMILYLANG, n) == QLatin1String("ja") && family.record.name.isEmpty()) {
+        if (stringOf(font, FC_FAMILYLANG, n) == QLatin1String("ja") &&
+            family.record.name.isEmpty()) {
             family.record.name = name;
         }
         if (!family.record.otherNames.contains(name)) {
@@ -187,7 +188,9 @@ FontFamilyRecord finish(FamilyBuilder& family)
 
 qint64 modificationTime(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.constData(), &info) != 0) {
         return -1;
     }
@@ -202,13 +205,9 @@ FontFamilySource& FontFamilySource::system()
     return source;
 }
 
-FontconfigFamilySource::FontconfigFamilySource()
-    : FontconfigFamilySource(readCodePageRange1)
-{
-}
+FontconfigFamilySource::FontconfigFamilySource() : FontconfigFamilySource(readCodePageRange1) {}
 
-FontconfigFamilySource::FontconfigFamilySource(CodePageReader reader)
-    : m_reader(std::move(reader))
+FontconfigFamilySource::FontconfigFamilySource(CodePageReader reader) : m_reader(std::move(reader))
 {
 }
 
@@ -235,9 +234,9 @@ QList<FontFamilyRecord> FontconfigFamilySource::families()
     ++m_enumeration;
     FcInitBringUptoDate();
     FcPattern* all = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX,
-                                            FC_FONTFORMAT, FC_SYMBOL, FC_CHARSET, FC_WEIGHT,
-                                            FC_SLANT, FC_PIXEL_SIZE, nullptr);
+    FcObjectSet* objects =
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SYMBOL,
+                         FC_CHARSET, FC_WEIGHT, FC_SLANT, FC_PIXEL_SIZE, nullptr);
     const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, all, objects));
     FcObjectSetDestroy(objects);
     FcPatternDestroy(all);

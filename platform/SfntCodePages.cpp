@@ -10,8 +10,8 @@ namespace {
 
 constexpr quint32 tag(const char (&t)[5])
 {
-    return quint32(quint8(t[0])) << 24 | quint32(quint8(t[1])) << 16 | quint32(quint8(t[2])) << 8
-           | quint32(quint8(t[3]));
+    return quint32(quint8(t[0])) << 24 | quint32(quint8(t[1])) << 16 | quint32(quint8(t[2])) << 8 |
+           quint32(quint8(t[3]));
 }
 
 quint32 be32(const quint8* p)
@@ -27,7 +27,10 @@ quint16 be16(const quint8* p)
 class ReadOnlyFile
 {
 public:
-    explicit ReadOnlyFile(const QByteArray& path) : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC)) {}
+    explicit ReadOnlyFile(const QByteArray& path)
+        : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC))
+    {
+    }
     ~ReadOnlyFile()
     {
         if (m_fd >= 0) {
@@ -83,8 +86,8 @@ std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex)
         return std::nullopt;
     }
     std::array<quint8, 12> offsetTable{};
-    if (!file.read(*face, offsetTable.data(), offsetTable.size())
-        || !isSfntVersion(be32(offsetTable.data()))) {
+    if (!file.read(*face, offsetTable.data(), offsetTable.size()) ||
+        !isSfntVersion(be32(offsetTable.data()))) {
         return std::nullopt;
     }
     const quint16 numTables = be16(offsetTable.data() + 4);
@@ -104,9 +107,9 @@ std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex)
         const quint32 tableLength = be32(record + 12);
         std::array<quint8, 2> version{};
         std::array<quint8, 4> bits{};
-        if (tableLength < kOs2CodePageOffset + 4 || !file.read(tableOffset, version.data(), 2)
-            || be16(version.data()) < 1
-            || !file.read(tableOffset + kOs2CodePageOffset, bits.data(), bits.size())) {
+        if (tableLength < kOs2CodePageOffset + 4 || !file.read(tableOffset, version.data(), 2) ||
+            be16(version.data()) < 1 ||
+            !file.read(tableOffset + kOs2CodePageOffset, bits.data(), bits.size())) {
             return std::nullopt;
         }
         return be32(bits.data());

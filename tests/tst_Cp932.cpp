@@ -23,12 +23,16 @@ void tst_Cp932::roundTrip_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("backslash is 5C") << QStringLiteral("-^\\") << QByteArray("-^\x5C");
     QTest::newRow("tilde is 7E") << QStringLiteral("=~|") << QByteArray("=~|");
-    QTest::newRow("hiragana") << QStringLiteral("あいうえお") << QByteArray("\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8");
-    QTest::newRow("ideographic space") << QStringLiteral("お　か") << QByteArray("\x82\xA8\x81\x40\x82\xA9");
-    QTest::newRow("half-width katakana") << QStringLiteral("ｱｲｳｴｵ") << QByteArray("\xB1\xB2\xB3\xB4\xB5");
+    QTest::newRow("hiragana") << QStringLiteral("あいうえお")
+                              << QByteArray("\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8");
+    QTest::newRow("ideographic space")
+        << QStringLiteral("お　か") << QByteArray("\x82\xA8\x81\x40\x82\xA9");
+    QTest::newRow("half-width katakana")
+        << QStringLiteral("ｱｲｳｴｵ") << QByteArray("\xB1\xB2\xB3\xB4\xB5");
     QTest::newRow("small hiragana") << QStringLiteral("ぁぃ") << QByteArray("\x82\x9F\x82\xA1");
     QTest::newRow("trail byte 5C") << QStringLiteral("表") << QByteArray("\x95\x5C");
-    QTest::newRow("size status text") << QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:12") << QByteArray("\xCC\xAB\xDD\xC4\xBB\xB2\xBD\xDE:12");
+    QTest::newRow("size status text")
+        << QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:12") << QByteArray("\xCC\xAB\xDD\xC4\xBB\xB2\xBD\xDE:12");
     QTest::newRow("empty") << QString() << QByteArray();
 }
 
@@ -44,7 +48,8 @@ void tst_Cp932::unmappableBecomesQuestionMark()
 {
     QCOMPARE(Cp932::encode(QStringLiteral("a\u00E9b")), QByteArray("a?b"));
     QCOMPARE(Cp932::encode(QStringLiteral("😀")), QByteArray("?"));
-    QCOMPARE(Cp932::restrictToRepertoire(QStringLiteral("日本\u0444語")), QStringLiteral("日本\u0444語"));
+    QCOMPARE(Cp932::restrictToRepertoire(QStringLiteral("日本\u0444語")),
+             QStringLiteral("日本\u0444語"));
     QCOMPARE(Cp932::restrictToRepertoire(QStringLiteral("\u0105x")), QStringLiteral("?x"));
 }
 
@@ -53,7 +58,8 @@ void tst_Cp932::invalidBytesDecodeToReplacement_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("lone lead byte at end") << QByteArray("a\x82") << QStringLiteral("a\uFFFD");
-    QTest::newRow("lead byte with bad trail") << QByteArray("\x82\x20z") << QStringLiteral("\uFFFD z");
+    QTest::newRow("lead byte with bad trail")
+        << QByteArray("\x82\x20z") << QStringLiteral("\uFFFD z");
 }
 
 void tst_Cp932::invalidBytesDecodeToReplacement()

@@ -97,16 +97,16 @@ void tst_EnumFontFamilies::fixtureCharsets_data()
     QTest::addColumn<QList<quint8>>("charsets");
     QTest::newRow("Japanese name, SHIFTJIS first")
         << QStringLiteral("カルモリア明朝") << QList<quint8>{SHIFTJIS_CHARSET, ANSI_CHARSET};
-    QTest::newRow("three sets in bit order") << QStringLiteral("Kalmoria Western")
-                                             << QList<quint8>{ANSI_CHARSET, EASTEUROPE_CHARSET,
-                                                              RUSSIAN_CHARSET};
-    QTest::newRow("symbol-encoded") << QStringLiteral("Kalmoria Symbol")
-                                    << QList<quint8>{SYMBOL_CHARSET};
+    QTest::newRow("three sets in bit order")
+        << QStringLiteral("Kalmoria Western")
+        << QList<quint8>{ANSI_CHARSET, EASTEUROPE_CHARSET, RUSSIAN_CHARSET};
+    QTest::newRow("symbol-encoded")
+        << QStringLiteral("Kalmoria Symbol") << QList<quint8>{SYMBOL_CHARSET};
     QTest::newRow("Greek only") << QStringLiteral("Kalmoria Greek") << QList<quint8>{GREEK_CHARSET};
     QTest::newRow("no code page bits: coverage")
         << QStringLiteral("Kalmoria NoBits") << QList<quint8>{ANSI_CHARSET, RUSSIAN_CHARSET};
-    QTest::newRow("bitmap: coverage") << QStringLiteral("Kalmoria Bitmap")
-                                      << QList<quint8>{ANSI_CHARSET};
+    QTest::newRow("bitmap: coverage")
+        << QStringLiteral("Kalmoria Bitmap") << QList<quint8>{ANSI_CHARSET};
 }
 
 void tst_EnumFontFamilies::fixtureCharsets()
@@ -136,7 +136,8 @@ void tst_EnumFontFamilies::verticalFacesOnlyForEastAsianSets()
             vertical.append(report.font.Name);
         }
     }
-    QCOMPARE(vertical, QStringList({QStringLiteral("@カルモリア明朝"), QStringLiteral("@カルモリア明朝")}));
+    QCOMPARE(vertical,
+             QStringList({QStringLiteral("@カルモリア明朝"), QStringLiteral("@カルモリア明朝")}));
 }
 
 void tst_EnumFontFamilies::caseTwinsAreBothReported()
@@ -158,12 +159,13 @@ void tst_EnumFontFamilies::brokenFileHidesNothing()
         }
     }
     names.sort();
-    QCOMPARE(names, QStringList({QStringLiteral("@カルモリア明朝"),
-                                 QStringLiteral("Kalmoria Bitmap"), QStringLiteral("Kalmoria Case"),
-                                 QStringLiteral("Kalmoria Greek"), QStringLiteral("Kalmoria Heavy"),
-                                 QStringLiteral("Kalmoria NoBits"), QStringLiteral("Kalmoria Slanted"),
-                                 QStringLiteral("Kalmoria Symbol"), QStringLiteral("Kalmoria Western"),
-                                 QStringLiteral("kalmoria case"), QStringLiteral("カルモリア明朝")}));
+    QCOMPARE(names,
+             QStringList({QStringLiteral("@カルモリア明朝"), QStringLiteral("Kalmoria Bitmap"),
+                          QStringLiteral("Kalmoria Case"), QStringLiteral("Kalmoria Greek"),
+                          QStringLiteral("Kalmoria Heavy"), QStringLiteral("Kalmoria NoBits"),
+                          QStringLiteral("Kalmoria Slanted"), QStringLiteral("Kalmoria Symbol"),
+                          QStringLiteral("Kalmoria Western"), QStringLiteral("kalmoria case"),
+                          QStringLiteral("カルモリア明朝")}));
 }
 
 void tst_EnumFontFamilies::styleFromFixtureFaces()
@@ -196,8 +198,7 @@ void tst_EnumFontFamilies::styleFromReport_data()
     QTest::newRow("italic 255") << face(400, 255, 0, 0) << TFontStyles(fsItalic);
     QTest::newRow("underline") << face(400, 0, 1, 0) << TFontStyles(fsUnderline);
     QTest::newRow("strike-out") << face(400, 0, 0, 255) << TFontStyles(fsStrikeOut);
-    QTest::newRow("all") << face(700, 1, 1, 1)
-                         << (fsBold | fsItalic | fsUnderline | fsStrikeOut);
+    QTest::newRow("all") << face(700, 1, 1, 1) << (fsBold | fsItalic | fsUnderline | fsStrikeOut);
 }
 
 void tst_EnumFontFamilies::styleFromReport()
@@ -231,13 +232,15 @@ void tst_EnumFontFamilies::nestedCallKeepsItsOwnCallback()
                       family(QStringLiteral("B"), {ANSI_CHARSET})};
     QStringList outer;
     QStringList inner;
-    EnumerateFontFamilies(source, DEFAULT_CHARSET, {}, 1, [&](qint32, const TFont& font, qint32, qint32) {
-        outer.append(font.Name);
-        if (outer.size() == 1) {
-            EnumerateFontFamilies(source, DEFAULT_CHARSET, {}, 2,
-                                  [&](qint32, const TFont& f, qint32, qint32) { inner.append(f.Name); });
-        }
-    });
+    EnumerateFontFamilies(source, DEFAULT_CHARSET, {}, 1,
+                          [&](qint32, const TFont& font, qint32, qint32) {
+                              outer.append(font.Name);
+                              if (outer.size() == 1) {
+                                  EnumerateFontFamilies(source, DEFAULT_CHARSET, {}, 2,
+                                                        [&](qint32, const TFont& f, qint32,
+                                                            qint32) { inner.append(f.Name); });
+                              }
+                          });
     QCOMPARE(outer, QStringList({QStringLiteral("A"), QStringLiteral("B")}));
     QCOMPARE(inner, QStringList({QStringLiteral("A"), QStringLiteral("B")}));
 }
@@ -270,7 +273,8 @@ void tst_EnumFontFamilies::requestNarrowsByCharset()
         QCOMPARE(report.font.Charset, RUSSIAN_CHARSET);
         names.append(report.font.Name);
     }
-    QCOMPARE(names, QStringList({QStringLiteral("Kalmoria NoBits"), QStringLiteral("Kalmoria Western")}));
+    QCOMPARE(names,
+             QStringList({QStringLiteral("Kalmoria NoBits"), QStringLiteral("Kalmoria Western")}));
 }
 
 void tst_EnumFontFamilies::requestByFaceNameGivesEveryStyle_data()
@@ -278,14 +282,14 @@ void tst_EnumFontFamilies::requestByFaceNameGivesEveryStyle_data()
     QTest::addColumn<QString>("faceName");
     QTest::addColumn<QString>("reportedName");
     QTest::addColumn<int>("reports");
-    QTest::newRow("two styles, three sets") << QStringLiteral("kalmoria western")
-                                            << QStringLiteral("Kalmoria Western") << 6;
-    QTest::newRow("by Japanese name") << QStringLiteral("カルモリア明朝")
-                                      << QStringLiteral("カルモリア明朝") << 2;
-    QTest::newRow("by other name") << QStringLiteral("Kalmoria Mincho")
-                                   << QStringLiteral("カルモリア明朝") << 2;
-    QTest::newRow("vertical face") << QStringLiteral("@Kalmoria Mincho")
-                                   << QStringLiteral("@カルモリア明朝") << 2;
+    QTest::newRow("two styles, three sets")
+        << QStringLiteral("kalmoria western") << QStringLiteral("Kalmoria Western") << 6;
+    QTest::newRow("by Japanese name")
+        << QStringLiteral("カルモリア明朝") << QStringLiteral("カルモリア明朝") << 2;
+    QTest::newRow("by other name")
+        << QStringLiteral("Kalmoria Mincho") << QStringLiteral("カルモリア明朝") << 2;
+    QTest::newRow("vertical face")
+        << QStringLiteral("@Kalmoria Mincho") << QStringLiteral("@カルモリア明朝") << 2;
     QTest::newRow("unknown") << QStringLiteral("No Such Font") << QString() << 0;
 }
 
@@ -331,9 +335,9 @@ void tst_EnumFontFamilies::reportedNamesDrawInTheirOwnFont()
         QFont font(report.font.Name);
         font.setStyleStrategy(QFont::NoFontMerging);
         const QString resolved = QFontInfo(font).family();
-        QVERIFY2(resolved.compare(report.font.Name, Qt::CaseInsensitive) == 0
-                     || (report.font.Name == QStringLiteral("カルモリア明朝")
-                         && resolved == QStringLiteral("Kalmoria Mincho")),
+        QVERIFY2(resolved.compare(report.font.Name, Qt::CaseInsensitive) == 0 ||
+                     (report.font.Name == QStringLiteral("カルモリア明朝") &&
+                      resolved == QStringLiteral("Kalmoria Mincho")),
                  qPrintable(report.font.Name + QStringLiteral(" drew as ") + resolved));
     }
 }
@@ -341,7 +345,8 @@ void tst_EnumFontFamilies::reportedNamesDrawInTheirOwnFont()
 void tst_EnumFontFamilies::codePageBitsOfCollectionFaces()
 {
     const QByteArray dir = KALMORIA_FIXTURE_FONT_DIR "/";
-    QCOMPARE(readCodePageRange1(dir + "kalmoria-collection.ttc", 0), std::optional<quint32>(1u << 3));
+    QCOMPARE(readCodePageRange1(dir + "kalmoria-collection.ttc", 0),
+             std::optional<quint32>(1u << 3));
     QCOMPARE(readCodePageRange1(dir + "kalmoria-collection.ttc", 1),
              std::optional<quint32>(1u << 0 | 1u << 17));
     QCOMPARE(readCodePageRange1(dir + "kalmoria-collection.ttc", 2), std::nullopt);

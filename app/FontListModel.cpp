@@ -1,0 +1,127 @@
+#include "FontListModel.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Japanese collation, letter case ignored, as the list sorts its rows.
+QCollator listCollator()
+{
+    QCollator collator(QLocale(QLocale::Japanese, QLocale::Japan));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
+
+FontListModel::FontListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int FontListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+QVariant FontListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const Row& row = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return row.text;
+    case CharsetRole:
+        return row.object.Charset;
+    default:
+        return {};
+    }
+}
+
+bool FontListModel::Contains(const QString& text) const
+{
+    return m_foldedTexts.contains(text.toCaseFolded());
+}
+
+void FontListModel::AddItem(const QString& text, const TCharset& object)
+{
+    m_foldedTexts.insert(text.toCaseFolded());
+    if (m_updating > 0) {
+        m_rows.push_back({text, object}); // put in order once, at EndUpdate
+        return;
+    }
+    int row = Count();
+    if (m_sorted) {
+        const QCollator collator = listCollator();
+        const auto place = std::upper_bound(
+            m_rows.begin(), m_rows.end(), text,
+            [&](const QString& t, const Row& r) { return collator.compare(t, r.text) < 0; });
+        row = int(place - m_rows.begin());
+    }
+    beginInsertRows({}, row, row);
+    m_rows.insert(m_rows.begin() + row, {text, object});
+    endInsertRows();
+}
+
+void FontListModel::Clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_foldedTexts.clear();
+    endResetModel();
+}
+
+void FontListModel::BeginUpdate()
+{
+    if (m_updating++ == 0) {
+        beginResetModel();
+    }
+}
+
+void FontListModel::EndUpdate()
+{
+    if (m_updating == 0 || --m_updating > 0) {
+        return;
+    }
+    if (m_sorted) {
+        sortRows();
+    }
+    endResetModel();
+}
+
+void FontListModel::SetSorted(bool sorted)
+{
+    if (sorted == m_sorted) {
+        return;
+    }
+    m_sorted = sorted;
+    if (sorted) {
+        BeginUpdate();
+        EndUpdate();
+    }
+}
+
+// Sort keys are made once per row, not once per comparison.
+void FontListModel::sortRows()
+{
+    const QCollator collator = listCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(m_rows.size());
+    for (const Row& row : m_rows) {
+        keys.push_back(collator.sortKey(row.text));
+    }
+    std::vector<size_t> order(m_rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (const size_t i : order) {
+        sorted.push_back(std::move(m_rows[i]));
+    }
+    m_rows = std::move(sorted);
+}

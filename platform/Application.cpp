@@ -1,0 +1,55 @@
+#include "Application.h"
+
+#include "Cp932.h"
+
+#include <QMessageBox>
+#include <QProxyStyle>
+
+namespace {
+
+// Tooltips wake after half a second, as the program's controls expect.
+class ApplicationStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay) {
+            return 500;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setStyle(new ApplicationStyle);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        showException(error);
+    }
+    return false;
+}
+
+QString Application::errorBoxText(const QString& message)
+{
+    const QByteArray bytes = Cp932::encode(message);
+    if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) > '.') {
+        return message + QLatin1Char('.');
+    }
+    return message;
+}
+
+void Application::showException(const std::exception& error)
+{
+    QMessageBox box(QMessageBox::Critical, applicationDisplayName(),
+                    errorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok);
+    box.exec();
+}

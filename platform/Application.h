@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object: an exception that escapes an event handler is shown in a message
+// box titled with the application's title, and the event loop goes on.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The text the error box shows: "." appended when the message's last byte sorts after ".".
+    static QString errorBoxText(const QString& message);
+    static void showException(const std::exception& error);
+};
