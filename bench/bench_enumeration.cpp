@@ -37,7 +37,8 @@ Figure measure(int runs, const std::function<void()>& work)
 int countReports(FontFamilySource& source)
 {
     int reports = 0;
-    EnumerateFontFamilies(source, 1, {}, 0, [&](qint32, const TFont&, qint32, qint32) { ++reports; });
+    EnumerateFontFamilies(source, 1, {}, 0,
+                          [&](qint32, const TFont&, qint32, qint32) { ++reports; });
     return reports;
 }
 

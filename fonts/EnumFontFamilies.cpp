@@ -83,8 +83,8 @@ private:
             return;
         }
         const bool vertical = name.startsWith(QLatin1Char('@'));
-        if (vertical != m_faceName.startsWith(QLatin1Char('@'))
-            || !isNamed(family, vertical ? m_faceName.mid(1) : m_faceName)) {
+        if (vertical != m_faceName.startsWith(QLatin1Char('@')) ||
+            !isNamed(family, vertical ? m_faceName.mid(1) : m_faceName)) {
             return;
         }
         for (const FontFace& face : family.faces) {

@@ -3,7 +3,8 @@
 #include <QFlags>
 #include <QString>
 
-enum TFontStyle : quint8 {
+enum TFontStyle : quint8
+{
     fsBold = 0x1,
     fsItalic = 0x2,
     fsUnderline = 0x4,
