@@ -1,25 +1,31 @@
 #include "Main.h"
 
+#include "Application.h"
 #include "BevelLabel.h"
 #include "Charsets.h"
+#include "DesktopError.h"
+#include "DirInfo.h"
 #include "EnumFontFamilies.h"
 #include "FontFamilySource.h"
 #include "FontListModel.h"
 #include "InterfaceFont.h"
 #include "KindGlyph.h"
+#include "MemIniFile.h"
 #include "MessageDialog.h"
+#include "PreviewMemo.h"
 #include "stdDialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -111,11 +117,12 @@ QLabel* newStatusPanel(const char* name, QWidget* parent)
 } // namespace
 
 TKalmoriaMainForm::TKalmoriaMainForm(QWidget* parent)
-    : TKalmoriaMainForm(FontFamilySource::system(), parent)
+    : TKalmoriaMainForm(FontFamilySource::system(), {}, parent)
 {
 }
 
-TKalmoriaMainForm::TKalmoriaMainForm(FontFamilySource& fontSource, QWidget* parent)
+TKalmoriaMainForm::TKalmoriaMainForm(FontFamilySource& fontSource, const QString& appDir,
+                                     QWidget* parent)
     : QMainWindow(parent), m_fontSource(fontSource)
 {
     setObjectName(QStringLiteral("KalmoriaMainForm"));
@@ -131,7 +138,7 @@ TKalmoriaMainForm::TKalmoriaMainForm(FontFamilySource& fontSource, QWidget* pare
     connectHandlers();
     qApp->installEventFilter(this);
 
-    FormCreate();
+    FormCreate(appDir);
 }
 
 TKalmoriaMainForm::~TKalmoriaMainForm()
@@ -312,13 +319,12 @@ void TKalmoriaMainForm::createViewPanel()
     FontNameLabel->setBackgroundRole(QPalette::Window);
     FontNameLabel->setAutoFillBackground(true);
 
-    Preview = new QPlainTextEdit(ViewPanel);
+    Preview = new PreviewMemo(ViewPanel);
     Preview->setObjectName(QStringLiteral("Preview"));
     Preview->setFrameShape(QFrame::NoFrame);
     Preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     Preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Preview->setFont(interfaceFont(21));
     Preview->setPlainText(initialPreviewText());
     setHint(Preview,
             QStringLiteral("選択したフォントのプレビューです。\rマウスホイールの上下で、フォントサ"
@@ -392,14 +398,127 @@ void TKalmoriaMainForm::connectHandlers()
     }
 }
 
-void TKalmoriaMainForm::FormCreate()
+// Each step that fails is reported and the rest still run, so that one bad value neither
+// hides the other settings nor lets the next close overwrite them with defaults.
+void TKalmoriaMainForm::FormCreate(const QString& appDir)
 {
+    const auto step = [](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            Application::showException(error);
+        }
+    };
+    AppDir = TDirInfo::AddTrailingBackslash(
+        appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir);
     ShowAllFont->setData(kAllFonts);
     ShowJapaneseFont->setData(SHIFTJIS_CHARSET);
     ShowEnglishFont->setData(ANSI_CHARSET);
     ShowSignFont->setData(SYMBOL_CHARSET);
     ShowOtherFont->setData(kOtherFonts);
-    UpdateFontList();
+    step([this] { restoreSettings(MemIniFile(settingsFileName())); });
+    step([this] { loadPreviewText(); });
+    showSizeStatus();
+    step([this] { UpdateFontList(); });
+}
+
+void TKalmoriaMainForm::restoreSettings(const MemIniFile& settings)
+{
+    // Setting a check box from code runs no handler, so start-up refreshes only once.
+    ShowRowFont->setChecked(
+        settings.ReadBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false));
+    ShowTrueTypeOnly->setChecked(
+        settings.ReadBool(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"), false));
+    SetTopMost->setChecked(
+        settings.ReadBool(QStringLiteral("Window"), QStringLiteral("TopMost"), false));
+    SetTopMostClick();
+    MiniPrevText = settings.ReadString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
+                                       QStringLiteral("ABC abc"));
+    MiniPrevUseFont =
+        settings.ReadBool(QStringLiteral("Preview"), QStringLiteral("MiniPrevUseFont"), false);
+    Preview->setSize(
+        settings.ReadInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12));
+    checkKindAt(settings.ReadInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0));
+}
+
+// The separator at position 1 takes no check: ShowAllFont stays checked.
+void TKalmoriaMainForm::checkKindAt(int position)
+{
+    const QList<QAction*> items = KindMenu->actions();
+    if (position < 0 || position >= items.size()) {
+        throw Exception(
+            QStringLiteral("リストのインデックスが範囲を超えています (%1)").arg(position));
+    }
+    if (!items[position]->isSeparator()) {
+        items[position]->setChecked(true);
+    }
+}
+
+void TKalmoriaMainForm::loadPreviewText()
+{
+    if (QFileInfo::exists(previewFileName())) {
+        Preview->setPlainText(m_previewFile.load(previewFileName()));
+    }
+}
+
+void TKalmoriaMainForm::showSizeStatus()
+{
+    StatusPanels[3]->setText(QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:") + QString::number(Preview->Size()));
+}
+
+QString TKalmoriaMainForm::settingsFileName() const
+{
+    return AppDir + QStringLiteral("Kalmoria.ini");
+}
+
+QString TKalmoriaMainForm::previewFileName() const
+{
+    return AppDir + QStringLiteral("Preview.txt");
+}
+
+void TKalmoriaMainForm::FormClose()
+{
+    MemIniFile settings(settingsFileName());
+    saveSettings(settings);
+    settings.UpdateFile();
+    m_previewFile.save(previewFileName(), Preview->toPlainText());
+    ClearFontList();
+}
+
+void TKalmoriaMainForm::saveSettings(MemIniFile& settings) const
+{
+    settings.WriteBool(QStringLiteral("Show"), QStringLiteral("RowFont"), ShowRowFont->isChecked());
+    settings.WriteBool(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"),
+                       ShowTrueTypeOnly->isChecked());
+    const QList<QAction*> items = KindMenu->actions();
+    for (int position = 0; position < items.size(); ++position) {
+        if (!items[position]->isSeparator() && items[position]->isChecked()) {
+            settings.WriteInteger(QStringLiteral("Show"), QStringLiteral("Type"), position);
+        }
+    }
+    settings.WriteBool(QStringLiteral("Window"), QStringLiteral("TopMost"),
+                       SetTopMost->isChecked());
+    settings.WriteString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), MiniPrevText);
+    settings.WriteBool(QStringLiteral("Preview"), QStringLiteral("MiniPrevUseFont"),
+                       MiniPrevUseFont);
+    settings.WriteInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"),
+                          Preview->Size());
+}
+
+// A close that cannot save is reported and the window stays, so the user can keep their
+// text; a second failure in a row closes anyway, so nobody is trapped.
+void TKalmoriaMainForm::closeEvent(QCloseEvent* event)
+{
+    try {
+        FormClose();
+    } catch (const std::exception& error) {
+        Application::showException(error);
+        if (++m_failedCloses < 2) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 void TKalmoriaMainForm::UpdateFontList()

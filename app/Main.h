@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Font.h"
+#include "TextFile.h"
 
 #include <QMainWindow>
 
@@ -14,7 +15,8 @@ class QHeaderView;
 class QLabel;
 class QListView;
 class QMenu;
-class QPlainTextEdit;
+class PreviewMemo;
+class MemIniFile;
 class QSplitter;
 class QToolButton;
 class TBevelLabel;
@@ -26,7 +28,9 @@ class TKalmoriaMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TKalmoriaMainForm(FontFamilySource& fontSource, QWidget* parent = nullptr);
+    // `appDir` holds the settings files; empty for the folder of the executable.
+    explicit TKalmoriaMainForm(FontFamilySource& fontSource, const QString& appDir = {},
+                               QWidget* parent = nullptr);
     explicit TKalmoriaMainForm(QWidget* parent = nullptr);
     ~TKalmoriaMainForm() override;
 
@@ -41,6 +45,7 @@ public:
     void AppExitClick();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -52,7 +57,15 @@ private:
     void createStatusBar();
     void createLayout();
     void connectHandlers();
-    void FormCreate();
+    void FormCreate(const QString& appDir);
+    void FormClose();
+    void restoreSettings(const MemIniFile& settings);
+    void checkKindAt(int position);
+    void saveSettings(MemIniFile& settings) const;
+    void loadPreviewText();
+    void showSizeStatus();
+    QString settingsFileName() const;
+    QString previewFileName() const;
 
     QAction* newAction(const QString& name, const QString& caption, const QString& hint);
     void showLongHint(const QString& hint);
@@ -60,6 +73,11 @@ private:
 
     FontFamilySource& m_fontSource;
     qint32 m_tag = 0;
+    QString AppDir;
+    QString MiniPrevText;
+    bool MiniPrevUseFont = false;
+    TextFile m_previewFile;
+    int m_failedCloses = 0;
 
     QFrame* FontPanel = nullptr;
     TBevelLabel* Label1 = nullptr;
@@ -72,7 +90,7 @@ private:
     QSplitter* Splitter = nullptr;
     QFrame* ViewPanel = nullptr;
     QLabel* FontNameLabel = nullptr;
-    QPlainTextEdit* Preview = nullptr;
+    PreviewMemo* Preview = nullptr;
     QList<QLabel*> StatusPanels;
 
     QMenu* FileMenu = nullptr;

@@ -1,6 +1,7 @@
 #include "Option.h"
 
-#include "Cp932.h"
+#include "CodePageInput.h"
+#include "InterfaceFont.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,8 +129,7 @@ TOptionDialog::TOptionDialog(QWidget* parent)
     setKeyboardOrder();
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(MiniPreviewStringEdit, &QLineEdit::textEdited, this,
-            &TOptionDialog::keepSampleTextInCodePage);
+    keepInCodePage932(MiniPreviewStringEdit);
     watchMouseForHints();
 }
 
@@ -137,9 +137,7 @@ void TOptionDialog::setUpWindow()
 {
     setObjectName(QStringLiteral("OptionDialog"));
     setWindowTitle(QStringLiteral("環境設定"));
-    QFont interfaceFont(QStringLiteral("ＭＳ Ｐゴシック"));
-    interfaceFont.setPixelSize(12);
-    setFont(interfaceFont);
+    setFont(interfaceFont(12));
     setFixedSize(313, 214);
     // Centred on the screen rather than over the main window; an explicit position also
     // keeps QDialog from moving it when shown.
@@ -219,19 +217,6 @@ void TOptionDialog::watchMouseForHints()
     for (QWidget* child : findChildren<QWidget*>()) {
         child->installEventFilter(this);
     }
-}
-
-// The sample text is saved to a code page 932 file: what it cannot hold turns into "?"
-// as it is typed, so that what the user sees is what comes back.
-void TOptionDialog::keepSampleTextInCodePage(const QString& text)
-{
-    const QString kept = Cp932::restrictToRepertoire(text);
-    if (kept == text) {
-        return;
-    }
-    const QString beforeCursor = text.left(MiniPreviewStringEdit->cursorPosition());
-    MiniPreviewStringEdit->setText(kept);
-    MiniPreviewStringEdit->setCursorPosition(Cp932::restrictToRepertoire(beforeCursor).size());
 }
 
 bool TOptionDialog::eventFilter(QObject* watched, QEvent* event)

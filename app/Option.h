@@ -41,6 +41,5 @@ private:
     void setHints();
     void setKeyboardOrder();
     void watchMouseForHints();
-    void keepSampleTextInCodePage(const QString& text);
     bool focusGroupEdit(QObject* group);
 };

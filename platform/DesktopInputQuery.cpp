@@ -1,6 +1,6 @@
 #include "DesktopInputQuery.h"
 
-#include "Cp932.h"
+#include "CodePageInput.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,21 +18,6 @@ namespace {
 constexpr int MaxInputLength = 255;
 // About the width the Windows prompt has: 180 dialog units, 45 average characters.
 constexpr int DialogWidthInCharacters = 45;
-
-// The text goes to a code page 932 file: a character it cannot hold becomes "?" as it is
-// typed, as in an ANSI edit control, so the user sees what will be saved.
-void keepInCodePage932(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString kept = Cp932::restrictToRepertoire(text);
-        if (kept == text) {
-            return;
-        }
-        const QString beforeCursor = text.left(edit->cursorPosition());
-        edit->setText(kept);
-        edit->setCursorPosition(Cp932::restrictToRepertoire(beforeCursor).size());
-    });
-}
 
 QLineEdit* createEdit(QDialog* dialog, const QString& value)
 {

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -122,7 +123,8 @@ void tst_Main::kindsListTheirFamilies()
     QFETCH(QString, kind);
     QFETCH(QString, status);
     QFETCH(Rows, rows);
-    TKalmoriaMainForm window;
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(FontFamilySource::system(), dir.path());
     QAction* item = window.findChild<QAction*>(kind);
     if (!item->isChecked()) {
         item->trigger();
@@ -134,7 +136,8 @@ void tst_Main::kindsListTheirFamilies()
 
 void tst_Main::trueTypeOnlyHidesBitmapInEveryKind()
 {
-    TKalmoriaMainForm window;
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(FontFamilySource::system(), dir.path());
     checkBox(window, "ShowTrueTypeOnly")->click();
     for (const char* kind : {"ShowAllFont", "ShowEnglishFont", "ShowOtherFont"}) {
         QAction* item = action(window, kind);
@@ -154,7 +157,8 @@ void tst_Main::trueTypeOnlyHidesBitmapInEveryKind()
 
 void tst_Main::verticalFacesOnlyWhenAsked()
 {
-    TKalmoriaMainForm window;
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(FontFamilySource::system(), dir.path());
     const auto hasVertical = [&] {
         for (const auto& row : fixtureRows(window)) {
             if (row.first.startsWith(QLatin1Char('@'))) {
@@ -171,7 +175,8 @@ void tst_Main::verticalFacesOnlyWhenAsked()
 
 void tst_Main::uncheckingTheKindKeepsThePreviousKind()
 {
-    TKalmoriaMainForm window;
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(FontFamilySource::system(), dir.path());
     action(window, "ShowJapaneseFont")->trigger();
     QCOMPARE(window.Tag(), qint32(SHIFTJIS_CHARSET));
     action(window, "ShowJapaneseFont")->trigger(); // choosing the checked kind unchecks it
@@ -187,7 +192,8 @@ void tst_Main::uncheckingTheKindKeepsThePreviousKind()
 void tst_Main::refreshCommandsAndShortcuts()
 {
     CountingSource source;
-    TKalmoriaMainForm window(source);
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(source, dir.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(source.calls, 1); // start-up
@@ -207,7 +213,8 @@ void tst_Main::refreshCommandsAndShortcuts()
 
 void tst_Main::controlTopMost()
 {
-    TKalmoriaMainForm window;
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(FontFamilySource::system(), dir.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QAction* topMost = action(window, "SetTopMost");
@@ -223,7 +230,8 @@ void tst_Main::controlTopMost()
 
 void tst_Main::plainCKeyInPreviewRunsCopy()
 {
-    TKalmoriaMainForm window;
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(FontFamilySource::system(), dir.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* preview = window.findChild<QPlainTextEdit*>(QStringLiteral("Preview"));
@@ -241,7 +249,8 @@ void tst_Main::plainCKeyInPreviewRunsCopy()
 
 void tst_Main::longHintsInPanelZero()
 {
-    TKalmoriaMainForm window;
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(FontFamilySource::system(), dir.path());
     const auto enter = [](QWidget* widget) {
         QEvent event(QEvent::Enter);
         QApplication::sendEvent(widget, &event);
@@ -264,7 +273,8 @@ void tst_Main::longHintsInPanelZero()
 void tst_Main::failedRefreshClosesWaitBoxAndKeepsListWhole()
 {
     CountingSource source;
-    TKalmoriaMainForm window(source);
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(source, dir.path());
     source.fail = true;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, window.UpdateFontList());
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -278,7 +288,8 @@ void tst_Main::failedRefreshClosesWaitBoxAndKeepsListWhole()
 
 void tst_Main::noRowSelectedAfterRefresh()
 {
-    TKalmoriaMainForm window;
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(FontFamilySource::system(), dir.path());
     auto* list = window.findChild<QListView*>(QStringLiteral("FontList"));
     list->setCurrentIndex(list->model()->index(2, 0));
     QVERIFY(list->selectionModel()->hasSelection());

@@ -1,0 +1,41 @@
+#include "CodePageInput.h"
+
+#include "Cp932.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
+
+void keepInCodePage932(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString kept = Cp932::restrictToRepertoire(text);
+        if (kept == text) {
+            return;
+        }
+        const QString beforeCursor = text.left(edit->cursorPosition());
+        edit->setText(kept);
+        edit->setCursorPosition(Cp932::restrictToRepertoire(beforeCursor).size());
+    });
+}
+
+// Only the characters just typed or pasted are checked, so a large text stays fast to edit.
+void keepInCodePage932(QPlainTextEdit* edit)
+{
+    QObject::connect(edit->document(), &QTextDocument::contentsChange, edit,
+                     [edit](int position, int, int added) {
+                         if (added <= 0) {
+                             return;
+                         }
+                         QTextCursor inserted(edit->document());
+                         inserted.setPosition(position);
+                         inserted.setPosition(position + added, QTextCursor::KeepAnchor);
+                         const QString text = inserted.selectedText();
+                         const QString kept = Cp932::restrictToRepertoire(text);
+                         if (kept != text) {
+                             inserted.insertText(kept);
+                         }
+                     });
+}

@@ -1,0 +1,219 @@
+#include "Cp932.h"
+#include "FontFamilySource.h"
+#include "Main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Runs `work`, closing every error box it shows; answers the boxes' texts.
+QStringList errorBoxesOf(const std::function<void()>& work)
+{
+    QStringList texts;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                texts.append(box->text());
+                box->accept();
+            }
+        }
+    });
+    closer.start(20);
+    work();
+    return texts;
+}
+
+class Session
+{
+public:
+    Session() { QVERIFY(dir.isValid()); }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QByteArray settings() const { return readFile(path("Kalmoria.ini")); }
+
+    std::unique_ptr<TKalmoriaMainForm> start()
+    {
+        return std::make_unique<TKalmoriaMainForm>(FontFamilySource::system(), dir.path());
+    }
+
+    QTemporaryDir dir;
+};
+
+template <typename T> T* child(const QWidget& window, const char* name)
+{
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+QString panel(const QWidget& window, int n)
+{
+    return child<QLabel>(window, QStringLiteral("StatusPanel%1").arg(n).toLatin1().constData())
+        ->text();
+}
+
+const QByteArray defaultSettings = "[Show]\r\nRowFont=0\r\nTrueTypeOnly=0\r\nType=0\r\n\r\n"
+                                   "[Window]\r\nTopMost=0\r\n\r\n"
+                                   "[Preview]\r\nMiniPrev=ABC abc\r\nMiniPrevUseFont=0\r\n"
+                                   "PreviewSize=12\r\n\r\n";
+
+} // namespace
+
+class tst_Settings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstRunWritesDefaults();
+    void restoresAndWritesBackEveryKey();
+    void typeRoundTrip_data();
+    void typeRoundTrip();
+    void noKindCheckedKeepsStoredType();
+    void badTypeIsReportedAndTheRestRestored();
+    void previewTextLineBreaks();
+    void unwritableFolderKeepsWindowOnce();
+};
+
+void tst_Settings::firstRunWritesDefaults()
+{
+    Session session;
+    auto window = session.start();
+    QCOMPARE(panel(*window, 3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:12"));
+    QVERIFY(child<QAction>(*window, "ShowAllFont")->isChecked());
+    QVERIFY(window->close());
+    QCOMPARE(session.settings(), defaultSettings);
+    const QByteArray preview = readFile(session.path("Preview.txt"));
+    QCOMPARE(preview.count("\r\n"), 18);
+    QVERIFY(preview.startsWith("1234567890-^\\  qwertyuiop@[\r\n"));
+    QVERIFY(preview.endsWith(Cp932::encode(QStringLiteral("ｱｲｳｴｵ ぁぃぅぇぉ\r\n\r\n"))));
+    QVERIFY(!preview.contains("\n\n"));
+}
+
+void tst_Settings::restoresAndWritesBackEveryKey()
+{
+    Session session;
+    const QByteArray stored = "[Show]\r\nRowFont=1\r\nTrueTypeOnly=1\r\nType=4\r\n\r\n"
+                              "[Window]\r\nTopMost=1\r\n\r\n"
+                              "[Preview]\r\nMiniPrev=" +
+                              Cp932::encode(QStringLiteral("見本")) +
+                              "\r\nMiniPrevUseFont=1\r\nPreviewSize=20\r\n\r\n";
+    writeFile(session.path("Kalmoria.ini"), stored);
+    auto window = session.start();
+    QVERIFY(child<QCheckBox>(*window, "ShowRowFont")->isChecked());
+    QVERIFY(child<QCheckBox>(*window, "ShowTrueTypeOnly")->isChecked());
+    QVERIFY(child<QAction>(*window, "ShowSignFont")->isChecked());
+    QCOMPARE(window->Tag(), 2);
+    QCOMPARE(panel(*window, 1), QStringLiteral("記号"));
+    QVERIFY(child<QAction>(*window, "SetTopMost")->isChecked());
+    QCOMPARE(panel(*window, 3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:20"));
+    QVERIFY(window->close());
+    QCOMPARE(session.settings(), stored);
+}
+
+void tst_Settings::typeRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("separator position keeps all fonts")
+        << QByteArray("1") << "ShowAllFont" << QByteArray("Type=0");
+    QTest::newRow("symbol") << QByteArray("4") << "ShowSignFont" << QByteArray("Type=4");
+    QTest::newRow("other") << QByteArray("5") << "ShowOtherFont" << QByteArray("Type=5");
+    QTest::newRow("not a number") << QByteArray("two") << "ShowAllFont" << QByteArray("Type=0");
+}
+
+void tst_Settings::typeRoundTrip()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, checked);
+    QFETCH(QByteArray, written);
+    Session session;
+    writeFile(session.path("Kalmoria.ini"), "[Show]\r\nType=" + stored + "\r\n");
+    auto window = session.start();
+    QVERIFY(window->findChild<QAction*>(checked)->isChecked());
+    QVERIFY(window->close());
+    QVERIFY(session.settings().contains(written + "\r\n"));
+}
+
+void tst_Settings::noKindCheckedKeepsStoredType()
+{
+    Session session;
+    writeFile(session.path("Kalmoria.ini"), "[Show]\r\nType=3\r\n");
+    auto window = session.start();
+    child<QAction>(*window, "ShowEnglishFont")->trigger(); // unchecks the checked kind
+    QVERIFY(window->close());
+    QVERIFY(
+        session.settings().startsWith("[Show]\r\nType=3\r\nRowFont=0\r\nTrueTypeOnly=0\r\n\r\n"));
+}
+
+void tst_Settings::badTypeIsReportedAndTheRestRestored()
+{
+    Session session;
+    writeFile(session.path("Kalmoria.ini"),
+              "[Show]\r\nType=9\r\nRowFont=1\r\n[Preview]\r\nPreviewSize=30\r\n");
+    std::unique_ptr<TKalmoriaMainForm> window;
+    const QStringList errors = errorBoxesOf([&] { window = session.start(); });
+    QCOMPARE(errors, QStringList{QStringLiteral("リストのインデックスが範囲を超えています (9)")});
+    QVERIFY(child<QCheckBox>(*window, "ShowRowFont")->isChecked());
+    QCOMPARE(panel(*window, 3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:30"));
+    QVERIFY(child<QListView>(*window, "FontList")->model()->rowCount() > 0);
+}
+
+void tst_Settings::previewTextLineBreaks()
+{
+    Session session;
+    writeFile(session.path("Preview.txt"), "one\ntwo\rthree\r\nfour");
+    auto window = session.start();
+    QCOMPARE(child<QPlainTextEdit>(*window, "Preview")->toPlainText(),
+             QStringLiteral("one\ntwo\nthree\nfour"));
+    QVERIFY(window->close());
+    QCOMPARE(readFile(session.path("Preview.txt")), QByteArray("one\r\ntwo\r\nthree\r\nfour"));
+}
+
+void tst_Settings::unwritableFolderKeepsWindowOnce()
+{
+    // A folder that cannot hold the files, whoever runs the test.
+    Session session;
+    QVERIFY(QDir(session.dir.path()).mkdir(QStringLiteral("gone")));
+    auto window =
+        std::make_unique<TKalmoriaMainForm>(FontFamilySource::system(), session.path("gone"));
+    QVERIFY(QDir(session.path("gone")).removeRecursively());
+    window->show();
+    QStringList errors = errorBoxesOf([&] { QVERIFY(!window->close()); });
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors[0].startsWith(QStringLiteral("ファイル ") + session.path("gone/")));
+    QVERIFY(errors[0].endsWith(QStringLiteral(" を作成できません."))); // "." added by the box
+    QVERIFY(window->isVisible());
+    errors = errorBoxesOf([&] { QVERIFY(window->close()); });
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(!window->isVisible());
+}
+
+QTEST_MAIN(tst_Settings)
+#include "tst_Settings.moc"
