@@ -25,3 +25,9 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# make install PREFIX=/usr/local   builds, then installs the program, its menu entry and icons
+PREFIX ?= /usr/local
+.PHONY: install
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -1,3 +1,4 @@
+#include "AppIcon.h"
 #include "Application.h"
 #include "Main.h"
 
@@ -8,6 +9,8 @@ int main(int argc, char* argv[])
     Application app(argc, argv);
     Application::setApplicationDisplayName(QStringLiteral("Kalmoria"));
     Application::setApplicationName(QStringLiteral("Kalmoria"));
+    Application::setDesktopFileName(QStringLiteral("kalmoria"));
+    Application::setWindowIcon(applicationIcon());
 
     TKalmoriaMainForm window; // starts up while still hidden
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -12,26 +12,35 @@
 #include "KindGlyph.h"
 #include "MemIniFile.h"
 #include "MessageDialog.h"
+#include "Option.h"
 #include "PreviewMemo.h"
+#include "SettingsLocation.h"
 #include "stdDialogs.h"
+#include "stdFiles.h"
+#include "stdMedia.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -311,8 +320,12 @@ void TKalmoriaMainForm::createViewPanel()
     ViewPanel->setBackgroundRole(QPalette::Base);
     ViewPanel->setAutoFillBackground(true);
 
-    FontNameLabel = new QLabel(kInterfaceFontName, ViewPanel);
+    // A label without bevels: a plain label that hides "&" and underlines the next character.
+    FontNameLabel = new TBevelLabel(ViewPanel);
     FontNameLabel->setObjectName(QStringLiteral("FontNameLabel"));
+    FontNameLabel->setText(kInterfaceFontName);
+    FontNameLabel->setBevelOuter(TBevelLabel::bvNone);
+    FontNameLabel->setBevelInner(TBevelLabel::bvNone);
     FontNameLabel->setFixedHeight(31);
     FontNameLabel->setAlignment(Qt::AlignCenter);
     FontNameLabel->setFont(interfaceFont(12, true));
@@ -389,6 +402,19 @@ void TKalmoriaMainForm::connectHandlers()
     connect(ShowTrueTypeOnly, &QCheckBox::clicked, this, &TKalmoriaMainForm::ShowFontUpdate);
     connect(SetTopMost, &QAction::triggered, this, &TKalmoriaMainForm::SetTopMostClick);
     connect(AppExit, &QAction::triggered, this, &TKalmoriaMainForm::AppExitClick);
+    connect(OpenFontDirectory, &QAction::triggered, this,
+            &TKalmoriaMainForm::OpenFontDirectoryClick);
+    connect(CopyToClipbordFontMenu, &QAction::triggered, this,
+            &TKalmoriaMainForm::CopyToClipboardFontClick);
+    connect(ENV, &QAction::triggered, this, &TKalmoriaMainForm::ENVClick);
+    connect(KindMenus, &QToolButton::clicked, this, &TKalmoriaMainForm::KindMenusClick);
+    // A selection by the user; the refresh's clearing selects nothing and fires nothing.
+    connect(FontList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.isEmpty()) {
+                    FontListClick();
+                }
+            });
     connect(KindMenus, &QToolButton::customContextMenuRequested, this,
             [this] { KindMenu->popup(QCursor::pos()); });
     for (QMenu* menu : {FileMenu, OptionMenu, KindMenu}) {
@@ -411,6 +437,7 @@ void TKalmoriaMainForm::FormCreate(const QString& appDir)
     };
     AppDir = TDirInfo::AddTrailingBackslash(
         appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir);
+    m_settingsFolder = SettingsLocation::settingsFolder(AppDir);
     ShowAllFont->setData(kAllFonts);
     ShowJapaneseFont->setData(SHIFTJIS_CHARSET);
     ShowEnglishFont->setData(ANSI_CHARSET);
@@ -468,16 +495,17 @@ void TKalmoriaMainForm::showSizeStatus()
 
 QString TKalmoriaMainForm::settingsFileName() const
 {
-    return AppDir + QStringLiteral("Kalmoria.ini");
+    return m_settingsFolder + QStringLiteral("Kalmoria.ini");
 }
 
 QString TKalmoriaMainForm::previewFileName() const
 {
-    return AppDir + QStringLiteral("Preview.txt");
+    return m_settingsFolder + QStringLiteral("Preview.txt");
 }
 
 void TKalmoriaMainForm::FormClose()
 {
+    SettingsLocation::makeSettingsFolder(m_settingsFolder);
     MemIniFile settings(settingsFileName());
     saveSettings(settings);
     settings.UpdateFile();
@@ -579,6 +607,79 @@ void TKalmoriaMainForm::AppExitClick()
     close();
 }
 
+int TKalmoriaMainForm::selectedRow() const
+{
+    const QModelIndexList selected = FontList->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        throw Exception(QStringLiteral("リストのインデックスが範囲を超えています (-1)"));
+    }
+    return selected.first().row();
+}
+
+void TKalmoriaMainForm::FontListClick()
+{
+    const int row = selectedRow();
+    const QString& name = FontListItems->Text(row);
+    Preview->setFace(name, FontListItems->Object(row).Charset);
+    FontNameLabel->setText(name);
+    const QString constantName = charsetConstantName(Preview->Charset());
+    StatusPanels[2]->setText(constantName.isEmpty() ? name : constantName);
+}
+
+bool TKalmoriaMainForm::FormMouseWheel(const QWheelEvent& event)
+{
+    if (FontList->hasFocus()) {
+        return false;
+    }
+    Preview->setSize(Preview->Size() - event.angleDelta().y() / 120);
+    showSizeStatus();
+    return true;
+}
+
+void TKalmoriaMainForm::KindMenusClick()
+{
+    PlaySystemSound(QStringLiteral("CCSelect"), false);
+    const QList<QAction*> items = KindMenu->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i]->isSeparator() || !items[i]->isChecked()) {
+            continue;
+        }
+        // Past the last kind back to the first; from the first past the separator.
+        const int next = i == items.size() - 1 ? 0 : (i == 0 ? 2 : i + 1);
+        items[next]->setChecked(true); // runs no handler: those answer `triggered` only
+        break;
+    }
+    UpdateFontList();
+}
+
+void TKalmoriaMainForm::OpenFontDirectoryClick()
+{
+    const TDirInfo dirInfo;
+    ExecuteFile(dirInfo.GetSpecialFolderPath(CSIDL_FONTS), SW_SHOW, false);
+}
+
+void TKalmoriaMainForm::CopyToClipboardFontClick()
+{
+    QGuiApplication::clipboard()->setText(FontListItems->Text(selectedRow()));
+}
+
+void TKalmoriaMainForm::ENVClick()
+{
+    TOptionDialog dialog(this);
+    connect(&dialog, &TOptionDialog::longHintChanged, this, &TKalmoriaMainForm::showLongHint);
+    dialog.MiniPreviewStringEdit->setText(MiniPrevText);
+    dialog.MiniPreviewFontName->setChecked(MiniPrevUseFont);
+    dialog.FontSizeEdit->setValue(Preview->Size());
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    MiniPrevText = dialog.MiniPreviewStringEdit->text();
+    MiniPrevUseFont = dialog.MiniPreviewFontName->isChecked();
+    Preview->setSize(dialog.FontSizeEdit->value());
+    UpdateFontList();
+    showSizeStatus();
+}
+
 void TKalmoriaMainForm::showLongHint(const QString& hint)
 {
     StatusPanels[0]->setText(hint);
@@ -618,6 +719,19 @@ bool TKalmoriaMainForm::eventFilter(QObject* watched, QEvent* event)
             hint = w->statusTip();
         }
         showLongHint(hint);
+    } else if (event->type() == QEvent::Wheel && !m_forwardingWheel) {
+        // A turn goes to the focused control first, wherever the pointer is.
+        if (FontList->hasFocus()) {
+            const QScopedValueRollback forwarding(m_forwardingWheel, true);
+            QApplication::sendEvent(FontList->viewport(), event);
+            return true;
+        }
+        return FormMouseWheel(*static_cast<QWheelEvent*>(event));
+    } else if (event->type() == QEvent::KeyPress && watched == FontList &&
+               FontListItems->Count() == 0 &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+        // The typing search of an empty list still reports a selection, of no row.
+        FontListClick();
     } else if (event->type() == QEvent::ShortcutOverride) {
         // Menu shortcuts come before the focused control, even the plain C key in a text field.
         return isMenuShortcut(static_cast<QKeyEvent*>(event)->keyCombination());

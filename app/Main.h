@@ -19,6 +19,7 @@ class PreviewMemo;
 class MemIniFile;
 class QSplitter;
 class QToolButton;
+class QWheelEvent;
 class TBevelLabel;
 
 // The main window: the font list on the left, the preview of the selected family on the
@@ -43,6 +44,11 @@ public:
     void ShowFontUpdate();
     void SetTopMostClick();
     void AppExitClick();
+    void FontListClick();
+    void KindMenusClick();
+    void OpenFontDirectoryClick();
+    void CopyToClipboardFontClick();
+    void ENVClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +73,9 @@ private:
     QString settingsFileName() const;
     QString previewFileName() const;
 
+    // Answers whether the turn was consumed.
+    bool FormMouseWheel(const QWheelEvent& event);
+    int selectedRow() const;
     QAction* newAction(const QString& name, const QString& caption, const QString& hint);
     void showLongHint(const QString& hint);
     bool isMenuShortcut(const QKeyCombination& key) const;
@@ -74,10 +83,12 @@ private:
     FontFamilySource& m_fontSource;
     qint32 m_tag = 0;
     QString AppDir;
+    QString m_settingsFolder; // AppDir, or the user's configuration folder for an installed copy
     QString MiniPrevText;
     bool MiniPrevUseFont = false;
     TextFile m_previewFile;
     int m_failedCloses = 0;
+    bool m_forwardingWheel = false;
 
     QFrame* FontPanel = nullptr;
     TBevelLabel* Label1 = nullptr;
@@ -89,7 +100,7 @@ private:
     QToolButton* KindMenus = nullptr;
     QSplitter* Splitter = nullptr;
     QFrame* ViewPanel = nullptr;
-    QLabel* FontNameLabel = nullptr;
+    TBevelLabel* FontNameLabel = nullptr;
     PreviewMemo* Preview = nullptr;
     QList<QLabel*> StatusPanels;
 

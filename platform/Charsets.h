@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // Windows character-set numbers and font-type bits, which the program keeps as its
@@ -27,3 +28,7 @@ inline constexpr quint8 OEM_CHARSET = 255;
 inline constexpr qint32 RASTER_FONTTYPE = 1;
 inline constexpr qint32 DEVICE_FONTTYPE = 2;
 inline constexpr qint32 TRUETYPE_FONTTYPE = 4;
+
+// The Windows constant name of a character set ("SHIFTJIS_CHARSET"); empty for a number
+// that has no constant of its own, such as 161.
+QString charsetConstantName(quint8 charset);

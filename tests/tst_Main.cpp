@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -234,12 +235,15 @@ void tst_Main::plainCKeyInPreviewRunsCopy()
     TKalmoriaMainForm window(FontFamilySource::system(), dir.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* list = window.findChild<QListView*>(QStringLiteral("FontList"));
+    list->setCurrentIndex(list->model()->index(0, 0));
     auto* preview = window.findChild<QPlainTextEdit*>(QStringLiteral("Preview"));
     preview->setPlainText(QString());
     preview->setFocus();
     QSignalSpy copy(action(window, "CopyToClipbordFontMenu"), &QAction::triggered);
     QTest::keyClick(preview, Qt::Key_C);
     QCOMPARE(copy.size(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), list->model()->index(0, 0).data().toString());
     QCOMPARE(preview->toPlainText(), QString());
     QTest::keyClick(preview, 'C', Qt::ShiftModifier);
     QTest::keyClicks(preview, QStringLiteral("ab"));

@@ -203,7 +203,9 @@ void tst_Settings::unwritableFolderKeepsWindowOnce()
     QVERIFY(QDir(session.dir.path()).mkdir(QStringLiteral("gone")));
     auto window =
         std::make_unique<TKalmoriaMainForm>(FontFamilySource::system(), session.path("gone"));
+    // A plain file now stands where the folder was, so neither a folder nor a file can be made.
     QVERIFY(QDir(session.path("gone")).removeRecursively());
+    writeFile(session.path("gone"), "in the way");
     window->show();
     QStringList errors = errorBoxesOf([&] { QVERIFY(!window->close()); });
     QCOMPARE(errors.size(), 1);

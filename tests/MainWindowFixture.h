@@ -1,0 +1,76 @@
+#pragma once
+
+#include "FontFamilySource.h"
+#include "Main.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The installed (fixture) fonts, counting enumerations.
+class CountingSource final : public FontFamilySource
+{
+public:
+    int calls = 0;
+    QList<FontFamilyRecord> families() override
+    {
+        ++calls;
+        return FontFamilySource::system().families();
+    }
+};
+
+// A main window whose settings files live in a folder of its own.
+class MainWindowFixture
+{
+public:
+    explicit MainWindowFixture(const QByteArray& settings = {})
+    {
+        if (!settings.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("Kalmoria.ini")));
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(settings);
+            }
+        }
+        window = std::make_unique<TKalmoriaMainForm>(source, dir.path());
+    }
+
+    template <typename T> T* child(const char* name) const
+    {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    QString panel(int n) const
+    {
+        return window->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(n))->text();
+    }
+
+    QAbstractItemView* list() const { return child<QAbstractItemView>("FontList"); }
+
+    // Selects the row named `name` as a user would; false when no row has it.
+    bool select(const QString& name) const
+    {
+        const QAbstractItemModel* model = list()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data().toString() == name) {
+                list()->setCurrentIndex(model->index(row, 0));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool showAndActivate() const
+    {
+        window->show();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    QTemporaryDir dir;
+    CountingSource source;
+    std::unique_ptr<TKalmoriaMainForm> window;
+};

@@ -1,0 +1,188 @@
+#include "MainWindowFixture.h"
+
+#include "DesktopError.h"
+
+#include <QAction>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <stdexcept>
+
+namespace {
+
+QByteArray withSize(int size)
+{
+    return "[Preview]\r\nPreviewSize=" + QByteArray::number(size) + "\r\n";
+}
+
+// One wheel event of `delta` units (positive: away from the user) over `target`.
+void turnWheel(QWidget* target, int delta)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class tst_PreviewPane : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void selectionShowsFamilyAndCharset_data();
+    void selectionShowsFamilyAndCharset();
+    void arrowKeysSelect();
+    void refreshLeavesPaneAlone();
+    void previewDrawsInTheSelectedFamilyOnly();
+    void wheelChangesSize_data();
+    void wheelChangesSize();
+    void wheelOverPreviewScrollsFocusedList();
+    void focusedPreviewDoesNotScroll();
+    void typingSearchInEmptyListRaisesIndexError();
+};
+
+void tst_PreviewPane::selectionShowsFamilyAndCharset_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("Japanese") << "ShowJapaneseFont" << QStringLiteral("カルモリア明朝")
+                              << QStringLiteral("SHIFTJIS_CHARSET");
+    QTest::newRow("Greek has no constant: the name")
+        << "ShowOtherFont" << QStringLiteral("Kalmoria Greek") << QStringLiteral("Kalmoria Greek");
+    QTest::newRow("East European") << "ShowOtherFont" << QStringLiteral("Kalmoria Western")
+                                   << QStringLiteral("EASTEUROPE_CHARSET");
+    QTest::newRow("symbol") << "ShowSignFont" << QStringLiteral("Kalmoria Symbol")
+                            << QStringLiteral("SYMBOL_CHARSET");
+}
+
+void tst_PreviewPane::selectionShowsFamilyAndCharset()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, family);
+    QFETCH(QString, status);
+    MainWindowFixture fixture;
+    fixture.window->findChild<QAction*>(kind)->trigger();
+    auto* label = fixture.child<QLabel>("FontNameLabel");
+    const QFont labelFont = label->font();
+    QVERIFY(fixture.select(family));
+    QCOMPARE(label->text(), family);
+    QCOMPARE(label->font(), labelFont);
+    QVERIFY(label->font().bold());
+    QCOMPARE(fixture.panel(2), status);
+}
+
+void tst_PreviewPane::arrowKeysSelect()
+{
+    MainWindowFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    fixture.list()->setFocus();
+    QVERIFY(fixture.select(QStringLiteral("Kalmoria Bitmap")));
+    QTest::keyClick(fixture.list(), Qt::Key_Down);
+    QCOMPARE(fixture.child<QLabel>("FontNameLabel")->text(), QStringLiteral("Kalmoria Case"));
+    QCOMPARE(fixture.panel(2), QStringLiteral("ANSI_CHARSET"));
+}
+
+void tst_PreviewPane::refreshLeavesPaneAlone()
+{
+    MainWindowFixture fixture;
+    QVERIFY(fixture.select(QStringLiteral("Kalmoria Greek")));
+    fixture.child<QAction>("ShowJapaneseFont")->trigger();
+    QCOMPARE(fixture.child<QLabel>("FontNameLabel")->text(), QStringLiteral("Kalmoria Greek"));
+    QCOMPARE(fixture.panel(2), QStringLiteral("Kalmoria Greek"));
+    QVERIFY(!fixture.list()->selectionModel()->hasSelection());
+}
+
+void tst_PreviewPane::previewDrawsInTheSelectedFamilyOnly()
+{
+    MainWindowFixture fixture;
+    QVERIFY(fixture.select(QStringLiteral("Kalmoria Western")));
+    const QFont font = fixture.child<QPlainTextEdit>("Preview")->font();
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("Kalmoria Western"));
+    QVERIFY(QFontInfo(font).exactMatch());
+    QCOMPARE(font.styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
+}
+
+void tst_PreviewPane::wheelChangesSize_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<int>>("turns");
+    QTest::addColumn<int>("to");
+    QTest::newRow("three notches toward the user") << 12 << QList<int>{-120, -120, -120} << 15;
+    QTest::newRow("below zero") << 1 << QList<int>{120, 120} << -1;
+    QTest::newRow("one event of two notches") << 12 << QList<int>{240} << 10;
+    QTest::newRow("half a notch changes nothing") << 12 << QList<int>{60} << 12;
+}
+
+void tst_PreviewPane::wheelChangesSize()
+{
+    QFETCH(int, from);
+    QFETCH(QList<int>, turns);
+    QFETCH(int, to);
+    MainWindowFixture fixture(withSize(from));
+    auto* preview = fixture.child<QPlainTextEdit>("Preview");
+    preview->setFocus();
+    QVERIFY(fixture.showAndActivate());
+    for (const int delta : turns) {
+        turnWheel(preview->viewport(), delta);
+    }
+    QCOMPARE(fixture.panel(3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:%1").arg(to));
+    fixture.window->close();
+    QFile settings(fixture.dir.filePath(QStringLiteral("Kalmoria.ini")));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("PreviewSize=" + QByteArray::number(to) + "\r\n"));
+}
+
+void tst_PreviewPane::wheelOverPreviewScrollsFocusedList()
+{
+    MainWindowFixture fixture;
+    fixture.window->resize(523, 200);
+    QVERIFY(fixture.showAndActivate());
+    fixture.list()->setFocus();
+    QScrollBar* bar = fixture.list()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    turnWheel(fixture.child<QPlainTextEdit>("Preview")->viewport(), -120);
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(fixture.panel(3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:12"));
+}
+
+void tst_PreviewPane::focusedPreviewDoesNotScroll()
+{
+    MainWindowFixture fixture;
+    auto* preview = fixture.child<QPlainTextEdit>("Preview");
+    preview->setPlainText(QStringLiteral("line\n").repeated(300));
+    QVERIFY(fixture.showAndActivate());
+    preview->setFocus();
+    turnWheel(preview->viewport(), -120);
+    QCOMPARE(preview->verticalScrollBar()->value(), 0);
+    QCOMPARE(fixture.panel(3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:13"));
+}
+
+void tst_PreviewPane::typingSearchInEmptyListRaisesIndexError()
+{
+    class NoFonts final : public FontFamilySource
+    {
+    public:
+        QList<FontFamilyRecord> families() override { return {}; }
+    } noFonts;
+    QTemporaryDir dir;
+    TKalmoriaMainForm window(noFonts, dir.path());
+    auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("FontList"));
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    try {
+        QApplication::sendEvent(list, &backspace);
+        QFAIL("no error raised");
+    } catch (const Exception& error) {
+        QCOMPARE(error.message(), QStringLiteral("リストのインデックスが範囲を超えています (-1)"));
+    }
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("FontNameLabel"))->text(),
+             QStringLiteral("ＭＳ Ｐゴシック"));
+}
+
+QTEST_MAIN(tst_PreviewPane)
+#include "tst_PreviewPane.moc"

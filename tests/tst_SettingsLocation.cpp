@@ -1,0 +1,143 @@
+#include "SettingsLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+enum class ProgramFolder
+{
+    Portable,
+    InstalledPrefix,
+    ReadOnly
+};
+
+bool writeSettingsFile(const QString& folder)
+{
+    QFile file(folder + QStringLiteral("Kalmoria.ini"));
+    return file.open(QIODevice::WriteOnly) && file.write("[Show]\r\n") == 8;
+}
+
+} // namespace
+
+class tst_SettingsLocation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void settingsFolder_data();
+    void settingsFolder();
+    void makeSettingsFolderFailsUnderAFile();
+
+private:
+    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+    QString makeFolder(const QString& relative) const;
+    QString programFolder(ProgramFolder kind) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_SettingsLocation::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("config"))));
+}
+
+void tst_SettingsLocation::cleanup()
+{
+    // A folder left read-only would keep QTemporaryDir from removing what lies in it.
+    QFile::setPermissions(path(QStringLiteral("readonly")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_dir.reset();
+}
+
+QString tst_SettingsLocation::makeFolder(const QString& relative) const
+{
+    QDir(m_dir->path()).mkpath(relative);
+    return path(relative) + QLatin1Char('/');
+}
+
+// The executable's folder as the program sees it: absolute and ending in "/".
+QString tst_SettingsLocation::programFolder(ProgramFolder kind) const
+{
+    switch (kind) {
+    case ProgramFolder::Portable:
+        return makeFolder(QStringLiteral("portable"));
+    case ProgramFolder::InstalledPrefix:
+        QFile(makeFolder(QStringLiteral("prefix/share/applications")) +
+              QStringLiteral("kalmoria.desktop"))
+            .open(QIODevice::WriteOnly);
+        return makeFolder(QStringLiteral("prefix/bin"));
+    case ProgramFolder::ReadOnly: {
+        const QString folder = makeFolder(QStringLiteral("readonly"));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        return folder;
+    }
+    }
+    return {};
+}
+
+void tst_SettingsLocation::settingsFolder_data()
+{
+    QTest::addColumn<ProgramFolder>("kind");
+    QTest::addColumn<bool>("configHomeSet");
+    QTest::addColumn<QString>("expected"); // "" for the program's own folder
+
+    QTest::newRow("portable copy in a writable folder keeps its files beside it")
+        << ProgramFolder::Portable << true << QString();
+    QTest::newRow("installed copy uses XDG_CONFIG_HOME, even where it could write")
+        << ProgramFolder::InstalledPrefix << true << QStringLiteral("config/Kalmoria/");
+    QTest::newRow("installed copy without XDG_CONFIG_HOME uses ~/.config")
+        << ProgramFolder::InstalledPrefix << false << QStringLiteral("home/.config/Kalmoria/");
+    QTest::newRow("folder the user may not write uses XDG_CONFIG_HOME")
+        << ProgramFolder::ReadOnly << true << QStringLiteral("config/Kalmoria/");
+}
+
+// GIVEN the executable's folder, WHEN asked where the files go, THEN the answer ends in "/",
+// nothing is made until makeSettingsFolder, and after it the settings file can be written there.
+void tst_SettingsLocation::settingsFolder()
+{
+    QFETCH(ProgramFolder, kind);
+    QFETCH(bool, configHomeSet);
+    QFETCH(QString, expected);
+    if (kind == ProgramFolder::ReadOnly && geteuid() == 0) {
+        QSKIP("root writes into read-only folders; the installed-copy rows cover this path");
+    }
+    if (!configHomeSet) {
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    const QString appDir = programFolder(kind);
+    const QString wanted = expected.isEmpty() ? appDir : path(expected);
+
+    const QString folder = SettingsLocation::settingsFolder(appDir);
+
+    QCOMPARE(folder, wanted);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("config"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("home"))));
+    QVERIFY(SettingsLocation::makeSettingsFolder(folder));
+    QVERIFY(writeSettingsFile(folder));
+}
+
+void tst_SettingsLocation::makeSettingsFolderFailsUnderAFile()
+{
+    QFile blocker(path(QStringLiteral("config")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QVERIFY(!SettingsLocation::makeSettingsFolder(path(QStringLiteral("config/Kalmoria/"))));
+}
+
+QTEST_GUILESS_MAIN(tst_SettingsLocation)
+#include "tst_SettingsLocation.moc"
