@@ -1,6 +1,7 @@
 #include "AppIcon.h"
 #include "Application.h"
 #include "Main.h"
+#include "TerminationSignals.h"
 
 #include <QScreen>
 
@@ -19,5 +20,15 @@ int main(int argc, char* argv[])
         window.move(frame.topLeft());
     }
     window.show();
+
+    // Log-off, shutdown and termination save the user's work before the program ends.
+    const auto endNow = [&window] {
+        window.SessionEnding();
+        Application::quit();
+    };
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     &TKalmoriaMainForm::SessionEnding);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, endNow);
     return Application::exec();
 }

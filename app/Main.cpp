@@ -7,7 +7,9 @@
 #include "DirInfo.h"
 #include "EnumFontFamilies.h"
 #include "FontFamilySource.h"
+#include "FontListDelegate.h"
 #include "FontListModel.h"
+#include "FontListView.h"
 #include "InterfaceFont.h"
 #include "KindGlyph.h"
 #include "MemIniFile.h"
@@ -266,13 +268,12 @@ void TKalmoriaMainForm::createFontPanel()
     FontsHeader->resizeSection(2, 100);
 
     FontListItems = new FontListModel(this);
-    FontList = new QListView(FontPanel);
+    FontList = new FontListView(FontPanel);
     FontList->setObjectName(QStringLiteral("FontList"));
     FontList->setModel(FontListItems);
     FontList->setFont(interfaceFont(13));
-    FontList->setUniformItemSizes(true);
-    FontList->setSelectionMode(QAbstractItemView::SingleSelection);
-    FontList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FontListPainter = new FontListDelegate(FontsHeader, FontList);
+    FontList->setItemDelegate(FontListPainter);
 
     auto* layout = new QVBoxLayout(FontPanel);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -408,6 +409,10 @@ void TKalmoriaMainForm::connectHandlers()
             &TKalmoriaMainForm::CopyToClipboardFontClick);
     connect(ENV, &QAction::triggered, this, &TKalmoriaMainForm::ENVClick);
     connect(KindMenus, &QToolButton::clicked, this, &TKalmoriaMainForm::KindMenusClick);
+    connect(FontsHeader, &QHeaderView::sectionResized, this,
+            &TKalmoriaMainForm::FontsHeaderSectionTrack);
+    connect(FontsHeader, &QHeaderView::sectionClicked, this,
+            &TKalmoriaMainForm::FontsHeaderSectionClick);
     // A selection by the user; the refresh's clearing selects nothing and fires nothing.
     connect(FontList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
@@ -513,6 +518,20 @@ void TKalmoriaMainForm::FormClose()
     ClearFontList();
 }
 
+void TKalmoriaMainForm::SessionEnding()
+{
+    if (m_saved) {
+        return;
+    }
+    m_saved = true;
+    try {
+        FormClose();
+    } catch (const std::exception& error) {
+        // Nobody is left to answer a message box: say it where the session logs it.
+        qCritical("%s", error.what());
+    }
+}
+
 void TKalmoriaMainForm::saveSettings(MemIniFile& settings) const
 {
     settings.WriteBool(QStringLiteral("Show"), QStringLiteral("RowFont"), ShowRowFont->isChecked());
@@ -537,8 +556,13 @@ void TKalmoriaMainForm::saveSettings(MemIniFile& settings) const
 // text; a second failure in a row closes anyway, so nobody is trapped.
 void TKalmoriaMainForm::closeEvent(QCloseEvent* event)
 {
+    if (m_saved) {
+        event->accept();
+        return;
+    }
     try {
         FormClose();
+        m_saved = true;
     } catch (const std::exception& error) {
         Application::showException(error);
         if (++m_failedCloses < 2) {
@@ -675,9 +699,58 @@ void TKalmoriaMainForm::ENVClick()
     }
     MiniPrevText = dialog.MiniPreviewStringEdit->text();
     MiniPrevUseFont = dialog.MiniPreviewFontName->isChecked();
+    applyMiniPreview();
     Preview->setSize(dialog.FontSizeEdit->value());
     UpdateFontList();
     showSizeStatus();
+}
+
+void TKalmoriaMainForm::applyMiniPreview()
+{
+    FontListPainter->setMiniPreview(MiniPrevText, MiniPrevUseFont);
+    FontList->viewport()->update();
+}
+
+// The columns follow the divider while it is dragged.
+void TKalmoriaMainForm::FontsHeaderSectionTrack()
+{
+    FontList->viewport()->repaint();
+}
+
+void TKalmoriaMainForm::FontsHeaderSectionClick(int Section)
+{
+    const auto caption = [this](int section) {
+        return FontsHeader->model()->headerData(section, Qt::Horizontal).toString();
+    };
+    if (caption(Section) == caption(2)) {
+        QString text = MiniPrevText;
+        if (InputText(QStringLiteral("ミニプレビュー用文章を指定してください。"), text)) {
+            MiniPrevText = text;
+            applyMiniPreview();
+            UpdateFontList();
+        }
+    } else if (caption(Section) == caption(1)) {
+        switchSorting();
+    }
+}
+
+// The same rows come back, sorted or in the order they had; the first visible row and the
+// selected row are restored by number, and no selection is reported.
+void TKalmoriaMainForm::switchSorting()
+{
+    const int topRow = FontList->indexAt(QPoint(0, 0)).row();
+    const QModelIndexList selected = FontList->selectionModel()->selectedRows();
+    const int selectedRow = selected.isEmpty() ? -1 : selected.first().row();
+    FontListItems->SetSorted(!FontListItems->Sorted());
+    if (topRow >= 0) {
+        FontList->scrollTo(FontListItems->index(topRow), QAbstractItemView::PositionAtTop);
+    }
+    if (selectedRow >= 0) {
+        const QSignalBlocker quiet(FontList->selectionModel());
+        FontList->selectionModel()->setCurrentIndex(FontListItems->index(selectedRow),
+                                                    QItemSelectionModel::ClearAndSelect);
+    }
+    FontList->viewport()->update();
 }
 
 void TKalmoriaMainForm::showLongHint(const QString& hint)

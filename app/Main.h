@@ -6,7 +6,9 @@
 #include <QMainWindow>
 
 class FontFamilySource;
+class FontListDelegate;
 class FontListModel;
+class FontListView;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -49,6 +51,11 @@ public:
     void OpenFontDirectoryClick();
     void CopyToClipboardFontClick();
     void ENVClick();
+    void FontsHeaderSectionTrack();
+    void FontsHeaderSectionClick(int Section);
+    // The desktop session or the system is ending the program: save as a close would, once,
+    // without asking anything.
+    void SessionEnding();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +77,8 @@ private:
     void saveSettings(MemIniFile& settings) const;
     void loadPreviewText();
     void showSizeStatus();
+    void applyMiniPreview();
+    void switchSorting();
     QString settingsFileName() const;
     QString previewFileName() const;
 
@@ -88,12 +97,14 @@ private:
     bool MiniPrevUseFont = false;
     TextFile m_previewFile;
     int m_failedCloses = 0;
+    bool m_saved = false;
     bool m_forwardingWheel = false;
 
     QFrame* FontPanel = nullptr;
     TBevelLabel* Label1 = nullptr;
     QHeaderView* FontsHeader = nullptr;
-    QListView* FontList = nullptr;
+    FontListView* FontList = nullptr;
+    FontListDelegate* FontListPainter = nullptr;
     FontListModel* FontListItems = nullptr;
     QCheckBox* ShowRowFont = nullptr;
     QCheckBox* ShowTrueTypeOnly = nullptr;

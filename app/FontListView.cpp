@@ -1,0 +1,46 @@
+#include "FontListView.h"
+
+#include "FontListDelegate.h"
+
+#include <QPainter>
+
+FontListView::FontListView(QWidget* parent) : QListView(parent)
+{
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The rows look the same under the mouse: hovering need not repaint them.
+    viewport()->setAttribute(Qt::WA_Hover, false);
+}
+
+// Drawn over the rows, this frame cancels the frame that a selected row carries, so a
+// selected row shows a frame only while the list is not focused.
+void FontListView::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    QPainter painter(viewport());
+    FontListDelegate::drawFocusRect(painter, focusRowRect());
+}
+
+void FontListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QListView::currentChanged(current, previous);
+    if (!previous.isValid()) {
+        viewport()->update(); // the frame stood on the first row
+    }
+}
+
+// With no current row the keyboard focus is on the first row, even in an empty list.
+QRect FontListView::focusRowRect() const
+{
+    QModelIndex row = currentIndex();
+    if (!row.isValid() && model()) {
+        row = model()->index(0, 0, rootIndex());
+    }
+    if (row.isValid()) {
+        return visualRect(row);
+    }
+    return {0, 0, viewport()->width(), FontListDelegate::ItemHeight};
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QListView>
+
+// The font list: one row at a time selected, rows of one height drawn by FontListDelegate,
+// and the list's own inverting focus frame over the row that has the keyboard focus.
+class FontListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit FontListView(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    QRect focusRowRect() const;
+};
