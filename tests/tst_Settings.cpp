@@ -98,6 +98,7 @@ private Q_SLOTS:
     void badTypeIsReportedAndTheRestRestored();
     void previewTextLineBreaks();
     void unwritableFolderKeepsWindowOnce();
+    void sessionEndSavesOnce();
 };
 
 void tst_Settings::firstRunWritesDefaults()
@@ -215,6 +216,21 @@ void tst_Settings::unwritableFolderKeepsWindowOnce()
     errors = errorBoxesOf([&] { QVERIFY(window->close()); });
     QCOMPARE(errors.size(), 1);
     QVERIFY(!window->isVisible());
+}
+
+void tst_Settings::sessionEndSavesOnce()
+{
+    Session session;
+    auto window = session.start();
+    window->findChild<QPlainTextEdit*>(QStringLiteral("Preview"))
+        ->setPlainText(QStringLiteral("typed"));
+    window->SessionEnding();
+    QCOMPARE(readFile(session.path("Preview.txt")), QByteArray("typed"));
+    QCOMPARE(session.settings(), defaultSettings);
+    // The close that the ending session sends afterwards writes nothing more.
+    writeFile(session.path("Preview.txt"), "changed on disk");
+    QVERIFY(window->close());
+    QCOMPARE(readFile(session.path("Preview.txt")), QByteArray("changed on disk"));
 }
 
 QTEST_MAIN(tst_Settings)

@@ -51,3 +51,21 @@ def start(executable, folder, env=None):
 
 def open_display():
     return display.Display()
+
+
+def click_and_type(disp, window, x, y, text):
+    """Clicks at (x, y) inside `window` and types `text` (plain ASCII letters) with XTEST."""
+    from Xlib import XK
+    from Xlib.ext import xtest
+
+    origin = window.translate_coords(disp.screen().root, 0, 0)
+    xtest.fake_input(disp, X.MotionNotify, x=-origin.x + x, y=-origin.y + y)
+    xtest.fake_input(disp, X.ButtonPress, 1)
+    xtest.fake_input(disp, X.ButtonRelease, 1)
+    disp.sync()
+    time.sleep(0.2)
+    for character in text:
+        keycode = disp.keysym_to_keycode(XK.string_to_keysym(character))
+        xtest.fake_input(disp, X.KeyPress, keycode)
+        xtest.fake_input(disp, X.KeyRelease, keycode)
+    disp.sync()
