@@ -15,6 +15,7 @@
 #include "MemIniFile.h"
 #include "MessageDialog.h"
 #include "Option.h"
+#include "PanelSplitter.h"
 #include "PreviewMemo.h"
 #include "SettingsLocation.h"
 #include "stdDialogs.h"
@@ -37,7 +38,6 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolButton>
@@ -374,16 +374,14 @@ void TKalmoriaMainForm::createStatusBar()
 
 void TKalmoriaMainForm::createLayout()
 {
-    Splitter = new QSplitter(Qt::Horizontal);
+    Splitter = new PanelSplitter;
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setHandleWidth(2);
-    Splitter->setOpaqueResize(false);
     Splitter->addWidget(FontPanel);
     Splitter->addWidget(ViewPanel);
     Splitter->setCollapsible(0, true);
     Splitter->setCollapsible(1, false);
-    FontPanel->setMinimumWidth(30);
-    ViewPanel->setMinimumWidth(30);
+    ViewPanel->setMinimumWidth(PanelSplitter::MinimumSize);
     Splitter->setStretchFactor(1, 1);
     setCentralWidget(Splitter);
 

@@ -19,7 +19,7 @@ class QListView;
 class QMenu;
 class PreviewMemo;
 class MemIniFile;
-class QSplitter;
+class PanelSplitter;
 class QToolButton;
 class QWheelEvent;
 class TBevelLabel;
@@ -109,7 +109,7 @@ private:
     QCheckBox* ShowRowFont = nullptr;
     QCheckBox* ShowTrueTypeOnly = nullptr;
     QToolButton* KindMenus = nullptr;
-    QSplitter* Splitter = nullptr;
+    PanelSplitter* Splitter = nullptr;
     QFrame* ViewPanel = nullptr;
     TBevelLabel* FontNameLabel = nullptr;
     PreviewMemo* Preview = nullptr;
