@@ -6,22 +6,40 @@
 
 namespace {
 
+// "ＭＳ Ｐゴシック" is proportional: take the first proportional face of fontconfig's order for
+// Japanese sans-serif text, and its first choice only when it has none.
 QString bestJapaneseSansSerif()
 {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    QString family;
-    FcChar8* name = nullptr;
-    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) {
-        family = QString::fromUtf8(reinterpret_cast<const char*>(name));
-    }
-    if (match) {
-        FcPatternDestroy(match);
-    }
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);
+    if (!sorted) {
+        return {};
+    }
+    QString family;
+    for (int i = 0; i < sorted->nfont; ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcLangSet* languages = nullptr;
+        FcChar8* name = nullptr;
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
+        if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) != FcResultMatch ||
+            FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) ==
+                FcLangDifferentLang ||
+            FcPatternGetString(font, FC_FAMILY, 0, &name) != FcResultMatch) {
+            continue;
+        }
+        if (family.isEmpty() || spacing == FC_PROPORTIONAL) {
+            family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        }
+        if (spacing == FC_PROPORTIONAL) {
+            break;
+        }
+    }
+    FcFontSetDestroy(sorted);
     return family;
 }
 

@@ -69,3 +69,22 @@ def click_and_type(disp, window, x, y, text):
         xtest.fake_input(disp, X.KeyPress, keycode)
         xtest.fake_input(disp, X.KeyRelease, keycode)
     disp.sync()
+
+
+def press_keys(disp, chords):
+    """Presses each (modifier or None, key) chord, by keysym names, with XTEST."""
+    from Xlib import XK
+    from Xlib.ext import xtest
+
+    def code(name):
+        return disp.keysym_to_keycode(XK.string_to_keysym(name))
+
+    for modifier, key in chords:
+        if modifier:
+            xtest.fake_input(disp, X.KeyPress, code(modifier))
+        xtest.fake_input(disp, X.KeyPress, code(key))
+        xtest.fake_input(disp, X.KeyRelease, code(key))
+        if modifier:
+            xtest.fake_input(disp, X.KeyRelease, code(modifier))
+        disp.sync()
+        time.sleep(0.2)
