@@ -18,7 +18,8 @@ if options:
     x11.click_and_type(disp, window, 400, 250, "")  # no window manager gives the focus
     x11.press_keys(disp, [("Alt_L", "o"), (None, "e")])
     time.sleep(1.0)
-subprocess.run(["import", "-window", "root", out], check=True)
+# The dialog is a window of its own: take the whole screen for it, the main window alone else.
+subprocess.run(["import", "-window", "root" if options else hex(window.id), out], check=True)
 if options:
     x11.press_keys(disp, [(None, "Escape")])
     time.sleep(0.3)
