@@ -2,6 +2,8 @@
 #include "FontFamilySource.h"
 #include "Main.h"
 
+#include "TestFiles.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,19 +21,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Runs `work`, closing every error box it shows; answers the boxes' texts.
 QStringList errorBoxesOf(const std::function<void()>& work)
