@@ -31,3 +31,22 @@ PREFIX ?= /usr/local
 .PHONY: install
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# make test-asan   builds everything with AddressSanitizer and UBSan in build-asan, runs every test
+# make fuzz        runs each fuzz target FUZZ_SECONDS (default 60), growing tests/fuzz/corpus/
+ASAN_BUILD   ?= build-asan
+FUZZ_SECONDS ?= 60
+SANITIZE     := -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+.PHONY: test-asan fuzz
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALMORIA_BUILD_BENCH=OFF \
+	    -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && \
+	    ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1 \
+	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	    ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	@scripts/fuzz.sh $(FUZZ_SECONDS)

@@ -391,31 +391,42 @@ void TKalmoriaMainForm::createLayout()
     FontList->setFocus();
 }
 
+// Qt's event dispatch is not made for exceptions to pass through it: a handler's error is
+// shown where it leaves the handler, in the application's error box, and the program goes on.
+template <typename... Args>
+auto TKalmoriaMainForm::reported(void (TKalmoriaMainForm::*handler)(Args...))
+{
+    return [this, handler](Args... args) {
+        Application::runReported([&] { (this->*handler)(args...); });
+    };
+}
+
 void TKalmoriaMainForm::connectHandlers()
 {
     for (QAction* item : KindGroup->actions()) {
-        connect(item, &QAction::triggered, this, &TKalmoriaMainForm::ShowFontUpdate);
+        connect(item, &QAction::triggered, this, reported(&TKalmoriaMainForm::ShowFontUpdate));
     }
-    connect(RefreshFonts, &QAction::triggered, this, &TKalmoriaMainForm::ShowFontUpdate);
-    connect(ShowRowFont, &QCheckBox::clicked, this, &TKalmoriaMainForm::ShowFontUpdate);
-    connect(ShowTrueTypeOnly, &QCheckBox::clicked, this, &TKalmoriaMainForm::ShowFontUpdate);
-    connect(SetTopMost, &QAction::triggered, this, &TKalmoriaMainForm::SetTopMostClick);
-    connect(AppExit, &QAction::triggered, this, &TKalmoriaMainForm::AppExitClick);
+    connect(RefreshFonts, &QAction::triggered, this, reported(&TKalmoriaMainForm::ShowFontUpdate));
+    connect(ShowRowFont, &QCheckBox::clicked, this, reported(&TKalmoriaMainForm::ShowFontUpdate));
+    connect(ShowTrueTypeOnly, &QCheckBox::clicked, this,
+            reported(&TKalmoriaMainForm::ShowFontUpdate));
+    connect(SetTopMost, &QAction::triggered, this, reported(&TKalmoriaMainForm::SetTopMostClick));
+    connect(AppExit, &QAction::triggered, this, reported(&TKalmoriaMainForm::AppExitClick));
     connect(OpenFontDirectory, &QAction::triggered, this,
-            &TKalmoriaMainForm::OpenFontDirectoryClick);
+            reported(&TKalmoriaMainForm::OpenFontDirectoryClick));
     connect(CopyToClipbordFontMenu, &QAction::triggered, this,
-            &TKalmoriaMainForm::CopyToClipboardFontClick);
-    connect(ENV, &QAction::triggered, this, &TKalmoriaMainForm::ENVClick);
-    connect(KindMenus, &QToolButton::clicked, this, &TKalmoriaMainForm::KindMenusClick);
+            reported(&TKalmoriaMainForm::CopyToClipboardFontClick));
+    connect(ENV, &QAction::triggered, this, reported(&TKalmoriaMainForm::ENVClick));
+    connect(KindMenus, &QToolButton::clicked, this, reported(&TKalmoriaMainForm::KindMenusClick));
     connect(FontsHeader, &QHeaderView::sectionResized, this,
             &TKalmoriaMainForm::FontsHeaderSectionTrack);
     connect(FontsHeader, &QHeaderView::sectionClicked, this,
-            &TKalmoriaMainForm::FontsHeaderSectionClick);
+            reported(&TKalmoriaMainForm::FontsHeaderSectionClick));
     // A selection by the user; the refresh's clearing selects nothing and fires nothing.
     connect(FontList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected) {
+            [click = reported(&TKalmoriaMainForm::FontListClick)](const QItemSelection& selected) {
                 if (!selected.isEmpty()) {
-                    FontListClick();
+                    click();
                 }
             });
     connect(KindMenus, &QToolButton::customContextMenuRequested, this,
@@ -431,13 +442,6 @@ void TKalmoriaMainForm::connectHandlers()
 // hides the other settings nor lets the next close overwrite them with defaults.
 void TKalmoriaMainForm::FormCreate(const QString& appDir)
 {
-    const auto step = [](const std::function<void()>& work) {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            Application::showException(error);
-        }
-    };
     AppDir = TDirInfo::AddTrailingBackslash(
         appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir);
     m_settingsFolder = SettingsLocation::settingsFolder(AppDir);
@@ -446,10 +450,10 @@ void TKalmoriaMainForm::FormCreate(const QString& appDir)
     ShowEnglishFont->setData(ANSI_CHARSET);
     ShowSignFont->setData(SYMBOL_CHARSET);
     ShowOtherFont->setData(kOtherFonts);
-    step([this] { restoreSettings(MemIniFile(settingsFileName())); });
-    step([this] { loadPreviewText(); });
+    Application::runReported([this] { restoreSettings(MemIniFile(settingsFileName())); });
+    Application::runReported([this] { loadPreviewText(); });
     showSizeStatus();
-    step([this] { UpdateFontList(); });
+    Application::runReported([this] { UpdateFontList(); });
 }
 
 void TKalmoriaMainForm::restoreSettings(const MemIniFile& settings)
@@ -802,7 +806,7 @@ bool TKalmoriaMainForm::eventFilter(QObject* watched, QEvent* event)
                FontListItems->Count() == 0 &&
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
         // The typing search of an empty list still reports a selection, of no row.
-        FontListClick();
+        reported (&TKalmoriaMainForm::FontListClick)();
     } else if (event->type() == QEvent::ShortcutOverride) {
         // Menu shortcuts come before the focused control, even the plain C key in a text field.
         return isMenuShortcut(static_cast<QKeyEvent*>(event)->keyCombination());

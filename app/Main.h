@@ -70,6 +70,7 @@ private:
     void createStatusBar();
     void createLayout();
     void connectHandlers();
+    template <typename... Args> auto reported(void (TKalmoriaMainForm::*handler)(Args...));
     void FormCreate(const QString& appDir);
     void FormClose();
     void restoreSettings(const MemIniFile& settings);

@@ -53,3 +53,12 @@ void Application::showException(const std::exception& error)
                     errorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok);
     box.exec();
 }
+
+void Application::runReported(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        showException(error);
+    }
+}

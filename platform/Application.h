@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 // The application object: an exception that escapes an event handler is shown in a message
 // box titled with the application's title, and the event loop goes on.
 class Application : public QApplication
@@ -16,4 +18,6 @@ public:
     // The text the error box shows: "." appended when the message's last byte sorts after ".".
     static QString errorBoxText(const QString& message);
     static void showException(const std::exception& error);
+    // Runs `work`; an exception that leaves it is shown as the event loop would show it.
+    static void runReported(const std::function<void()>& work);
 };

@@ -1,6 +1,7 @@
 #include "Cp932.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
 #include <memory>
 #include <stdexcept>
@@ -14,6 +15,18 @@ struct ConverterCloser
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
+// An unmappable character becomes "?", even one that ICU would drop silently as "default
+// ignorable" (soft hyphen, zero-width space, byte order mark).
+void writeQuestionMark(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
+                       UConverterCallbackReason reason, UErrorCode* error)
+{
+    if (reason > UCNV_IRREGULAR) {
+        return; // reset, close or clone: nothing to write
+    }
+    *error = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, "?", 1, 0, error);
+}
+
 // "windows-31j" is ICU's name for Microsoft's table; "Shift_JIS" and "cp932" pick others.
 Converter openConverter()
 {
@@ -23,8 +36,29 @@ Converter openConverter()
         throw std::runtime_error("ICU has no windows-31j converter");
     }
     // ICU would substitute FC FC, which reads back as a kanji; an ANSI program writes "?".
+    // With "?" as the substitute, invalid bytes also read as U+FFFD rather than U+001A.
     ucnv_setSubstChars(converter.get(), "?", 1, &status);
+    ucnv_setFromUCallBack(converter.get(), writeQuestionMark, nullptr, nullptr, nullptr, &status);
     return converter;
+}
+
+// ICU opens IBM's variant of the table for every name of this code page, which swaps three
+// control codes: bytes 1A, 1C and 7F read as U+001C, U+007F and U+001A. Windows keeps them
+// as they are, so the text is put right on the way in and out.
+constexpr char16_t kIbmControl[3] = {0x001C, 0x007F, 0x001A}; // what bytes 1A, 1C, 7F decode to
+constexpr char16_t kControl[3] = {0x001A, 0x001C, 0x007F};
+
+QString withControls(QString text, const char16_t (&from)[3], const char16_t (&to)[3])
+{
+    for (QChar& unit : text) {
+        for (int i = 0; i < 3; ++i) {
+            if (unit.unicode() == from[i]) {
+                unit = QChar(to[i]);
+                break;
+            }
+        }
+    }
+    return text;
 }
 
 // One converter per thread: converters carry state and are cheap to keep.
@@ -37,11 +71,12 @@ UConverter* converter()
 
 } // namespace
 
-QByteArray encode(const QString& text)
+QByteArray encode(const QString& input)
 {
-    if (text.isEmpty()) {
+    if (input.isEmpty()) {
         return {};
     }
+    const QString text = withControls(input, kControl, kIbmControl);
     UConverter* cnv = converter();
     QByteArray out(text.size() * ucnv_getMaxCharSize(cnv), Qt::Uninitialized);
     UErrorCode status = U_ZERO_ERROR;
@@ -64,7 +99,7 @@ QString decode(const QByteArray& bytes)
     const int32_t written = ucnv_toUChars(cnv, reinterpret_cast<UChar*>(out.data()), out.size(),
                                           bytes.constData(), bytes.size(), &status);
     out.resize(U_SUCCESS(status) ? written : 0);
-    return out;
+    return withControls(out, kIbmControl, kControl);
 }
 
 QString restrictToRepertoire(const QString& text)

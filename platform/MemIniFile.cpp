@@ -14,17 +14,22 @@ bool isStripped(char byte)
     return static_cast<unsigned char>(byte) <= 32;
 }
 
-// Codes 0 to 32 are never the trail byte of a double-byte character, so stripping
-// bytes cannot cut one in half.
+// Strips codes 0 to 32 from both ends, by characters: the second byte of a double-byte
+// character stays even when it is such a code, so what is written reads back the same.
 QByteArrayView stripped(QByteArrayView text)
 {
     qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isStripped(text[begin])) {
+    while (begin < text.size() && isStripped(text[begin])) {
         ++begin;
     }
-    while (end > begin && isStripped(text[end - 1])) {
-        --end;
+    qsizetype end = begin;
+    for (qsizetype at = begin; at < text.size();) {
+        const bool doubleByte =
+            Cp932::isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size();
+        at += doubleByte ? 2 : 1;
+        if (doubleByte || !isStripped(text[at - 1])) {
+            end = at;
+        }
     }
     return text.sliced(begin, end - begin);
 }

@@ -33,6 +33,8 @@ void tst_Cp932::roundTrip_data()
     QTest::newRow("trail byte 5C") << QStringLiteral("表") << QByteArray("\x95\x5C");
     QTest::newRow("size status text")
         << QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:12") << QByteArray("\xCC\xAB\xDD\xC4\xBB\xB2\xBD\xDE:12");
+    QTest::newRow("control codes as Windows keeps them")
+        << QStringLiteral("\u001A\u001C\u007F") << QByteArray("\x1A\x1C\x7F");
     QTest::newRow("empty") << QString() << QByteArray();
 }
 
@@ -48,6 +50,8 @@ void tst_Cp932::unmappableBecomesQuestionMark()
 {
     QCOMPARE(Cp932::encode(QStringLiteral("a\u00E9b")), QByteArray("a?b"));
     QCOMPARE(Cp932::encode(QStringLiteral("😀")), QByteArray("?"));
+    // Invisible format characters are no exception: they must not vanish from a saved text.
+    QCOMPARE(Cp932::encode(QStringLiteral("a\u00ADb\u200Bc\uFEFF")), QByteArray("a?b?c?"));
     QCOMPARE(Cp932::restrictToRepertoire(QStringLiteral("日本\u0444語")),
              QStringLiteral("日本\u0444語"));
     QCOMPARE(Cp932::restrictToRepertoire(QStringLiteral("\u0105x")), QStringLiteral("?x"));

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void repeatedNames();
     void trailByteLetterIsNoAsciiLetter();
     void trailByteBracketClosesNoHeader();
+    void controlCodeAfterLeadByteSurvivesWriting();
     void defaultFileFromNoFile();
     void unreadableFileThrows_data();
     void unreadableFileThrows();
@@ -325,6 +326,20 @@ void tst_MemIniFile::trailByteBracketClosesNoHeader()
 
     const MemIniFile ini(settingsPath());
     QCOMPARE(ini.ReadBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false), true);
+}
+
+void tst_MemIniFile::controlCodeAfterLeadByteSurvivesWriting()
+{
+    // A lead byte followed by a control code: stripping that code would leave "[\x95]", whose
+    // "]" pairs with the lead byte, and the section's keys would join the one before.
+    const QByteArray stored = "[Show]\r\nType=0\r\n\r\n[\x95\x15]\r\nType=4\r\n\r\n";
+    writeFile(settingsPath(), stored);
+    MemIniFile first(settingsPath());
+    QCOMPARE(first.ReadInteger(QStringLiteral("Show"), QStringLiteral("Type"), -1), 0);
+    first.UpdateFile();
+    QCOMPARE(readFile(settingsPath()), stored);
+    const MemIniFile second(settingsPath());
+    QCOMPARE(second.ReadInteger(QStringLiteral("Show"), QStringLiteral("Type"), -1), 0);
 }
 
 void tst_MemIniFile::defaultFileFromNoFile()

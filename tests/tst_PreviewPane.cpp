@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "DesktopError.h"
+#include "ErrorBoxes.h"
 
 #include <QAction>
 #include <QFontInfo>
@@ -174,12 +174,9 @@ void tst_PreviewPane::typingSearchInEmptyListRaisesIndexError()
     TKalmoriaMainForm window(noFonts, dir.path());
     auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("FontList"));
     QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    try {
-        QApplication::sendEvent(list, &backspace);
-        QFAIL("no error raised");
-    } catch (const Exception& error) {
-        QCOMPARE(error.message(), QStringLiteral("リストのインデックスが範囲を超えています (-1)"));
-    }
+    const QStringList errors = errorBoxesOf([&] { QApplication::sendEvent(list, &backspace); });
+    // The box shows the message as it is: it already ends in ")".
+    QCOMPARE(errors, QStringList{QStringLiteral("リストのインデックスが範囲を超えています (-1)")});
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("FontNameLabel"))->text(),
              QStringLiteral("ＭＳ Ｐゴシック"));
 }

@@ -1,4 +1,5 @@
 #include "Cp932.h"
+#include "ErrorBoxes.h"
 #include "FontFamilySource.h"
 #include "Main.h"
 
@@ -21,24 +22,6 @@
 #include <memory>
 
 namespace {
-
-// Runs `work`, closing every error box it shows; answers the boxes' texts.
-QStringList errorBoxesOf(const std::function<void()>& work)
-{
-    QStringList texts;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-                texts.append(box->text());
-                box->accept();
-            }
-        }
-    });
-    closer.start(20);
-    work();
-    return texts;
-}
 
 class Session
 {
