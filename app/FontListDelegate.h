@@ -2,6 +2,8 @@
 
 #include "FamilyFonts.h"
 
+#include <QCache>
+#include <QImage>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -36,11 +38,35 @@ public:
     FamilyFonts& familyFonts() { return m_familyFonts; }
 
 private:
+    // A drawn sample, as pixels: what makes it look the way it does.
+    struct SampleKey
+    {
+        QString family;
+        quint8 charset;
+        QString text;
+        QFont font;
+        QSize size;
+        QRgb pen;
+        QRgb background;
+        bool operator==(const SampleKey&) const = default;
+        friend size_t qHash(const SampleKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.family, key.charset, key.text, key.font, key.size.width(),
+                              key.size.height(), key.pen, key.background);
+        }
+    };
+
     QRect sectionColumn(int section, const QRect& row) const;
+    void drawSample(QPainter& canvas, const QRect& column, const QString& family, quint8 charset,
+                    const QString& text, const QColor& background) const;
 
     const QHeaderView* m_header;
     QString m_miniPrevText = QStringLiteral("ABC abc");
     bool m_miniPrevUseFont = false;
     // Painting is const, but the family fonts are made on first use.
     mutable FamilyFonts m_familyFonts;
+    // Samples drawn once and copied after: a family's first sample costs Qt a search of every
+    // installed font, too slow to repeat for each row that scrolls into view. Bounded in
+    // bytes, so that a list of ten thousand families keeps its memory.
+    mutable QCache<SampleKey, QImage> m_samples;
 };

@@ -44,12 +44,22 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
 
 bool FontListModel::Contains(const QString& text) const
 {
-    return m_foldedTexts.contains(text.toCaseFolded());
+    return m_foldedTexts.contains(folded(text));
+}
+
+// A refresh asks whether a name is listed and then adds it: the name is folded once for both.
+const QString& FontListModel::folded(const QString& text) const
+{
+    if (!text.isSharedWith(m_lastText)) {
+        m_lastText = text;
+        m_lastFolded = text.toCaseFolded();
+    }
+    return m_lastFolded;
 }
 
 void FontListModel::AddItem(const QString& text, const TCharset& object)
 {
-    m_foldedTexts.insert(text.toCaseFolded());
+    m_foldedTexts.insert(folded(text));
     if (m_updating > 0) {
         m_rows.push_back({text, object}); // put in order once, at EndUpdate
         return;

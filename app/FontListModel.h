@@ -52,9 +52,12 @@ private:
     };
 
     void sortRows();
+    const QString& folded(const QString& text) const;
 
     std::vector<Row> m_rows;
     QSet<QString> m_foldedTexts;
+    mutable QString m_lastText; // the last text folded, and its folded form
+    mutable QString m_lastFolded;
     int m_updating = 0;
     bool m_sorted = true;
 };

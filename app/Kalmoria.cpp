@@ -1,6 +1,7 @@
 #include "AppIcon.h"
 #include "Application.h"
 #include "Main.h"
+#include "StartupTrace.h"
 #include "TerminationSignals.h"
 
 #include <QScreen>
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
         frame.moveCenter(screen->availableGeometry().center());
         window.move(frame.topLeft());
     }
+    StartupTrace::watch(&window);
     window.show();
 
     // Log-off, shutdown and termination save the user's work before the program ends.

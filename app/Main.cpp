@@ -578,6 +578,7 @@ void TKalmoriaMainForm::closeEvent(QCloseEvent* event)
 void TKalmoriaMainForm::UpdateFontList()
 {
     MessageDialog waitBox(QStringLiteral("列挙中、しばらくお待ちください…。"), this);
+    waitBox.setFont(font()); // the interface font, already matched: no search for a default
     waitBox.showAndPaint();
 
     for (QAction* item : KindMenu->actions()) {

@@ -1,37 +1,69 @@
-// Times the font enumeration service over the installed fonts: a first enumeration (empty
-// code page cache), a repeated one, and fc-list run as a process, side by side.
+// Times the font enumeration service over the fonts of FONTCONFIG_FILE: a first enumeration
+// (a fresh source, nothing read yet), a repeated one, and reading the OS/2 bits alone, beside
+// FcFontList in-process and fc-list run as a process.
+#include "BenchFigures.h"
 #include "EnumFontFamilies.h"
 #include "FontconfigFamilySource.h"
+#include "SfntCodePages.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 
-#include <algorithm>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
-#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
-struct Figure
+struct FontSetDeleter
 {
-    double median;
-    double min;
-    double max;
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
+using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
-Figure measure(int runs, const std::function<void()>& work)
+FontSet listFonts(FcObjectSet* objects)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+    FcPattern* all = FcPatternCreate();
+    FontSet fonts(FcFontList(nullptr, all, objects));
+    FcPatternDestroy(all);
+    FcObjectSetDestroy(objects);
+    return fonts;
+}
+
+// The objects the font source asks fontconfig for, and those fc-list prints by default.
+FontSet listAsTheSourceDoes()
+{
+    return listFonts(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT,
+                                      FC_SYMBOL, FC_CHARSET, FC_WEIGHT, FC_SLANT, FC_PIXEL_SIZE,
+                                      nullptr));
+}
+
+FontSet listAsFcListDoes()
+{
+    return listFonts(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, nullptr));
+}
+
+// Every sfnt face of the set: its file and index.
+std::vector<std::pair<QByteArray, int>> sfntFaces()
+{
+    std::vector<std::pair<QByteArray, int>> faces;
+    const FontSet fonts = listFonts(FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr));
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        FcChar8* format = nullptr;
+        int index = 0;
+        FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file);
+        FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format);
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        const QByteArray kind(reinterpret_cast<const char*>(format));
+        if (file && (kind == "TrueType" || kind == "CFF")) {
+            faces.emplace_back(reinterpret_cast<const char*>(file), index & 0xFFFF);
+        }
     }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front(), times.back()};
+    return faces;
 }
 
 int countReports(FontFamilySource& source)
@@ -42,10 +74,9 @@ int countReports(FontFamilySource& source)
     return reports;
 }
 
-void print(const char* what, const Figure& figure)
+Figure perItem(const Figure& total, size_t items, double scale)
 {
-    std::printf("%-34s median %8.2f ms   min %8.2f   max %8.2f\n", what, figure.median, figure.min,
-                figure.max);
+    return {total.median * scale / items, total.min * scale / items, total.max * scale / items};
 }
 
 } // namespace
@@ -54,26 +85,47 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     constexpr int runs = 11;
+    FcInit();
 
+    const auto faces = sfntFaces();
     int reports = 0;
-    int families = 0;
     const Figure first = measure(runs, [&] {
         FontconfigFamilySource fresh;
         reports = countReports(fresh);
     });
     FontconfigFamilySource cached;
-    families = cached.families().size();
+    const int families = int(cached.families().size());
     const Figure repeated = measure(runs, [&] { countReports(cached); });
+    const Figure os2 = measure(runs, [&] {
+        for (const auto& [file, index] : faces) {
+            readCodePageRange1(file, index);
+        }
+    });
+    const Figure fcFontList = measure(runs, [] { listAsTheSourceDoes(); });
+    const Figure fcFontListPlain = measure(runs, [] { listAsFcListDoes(); });
     const Figure fcList = measure(runs, [] {
         QProcess process;
         process.start(QStringLiteral("fc-list"), {});
         process.waitForFinished(-1);
         process.readAllStandardOutput();
     });
+    const int faceCount = int(listAsFcListDoes()->nfont);
 
-    std::printf("%d families, %d reports\n", families, reports);
-    print("enumeration, first (cold cache)", first);
-    print("enumeration, repeated", repeated);
-    print("fc-list (process)", fcList);
+    printHeading(QStringLiteral("Enumeration: %1 faces, %2 families, %3 reports")
+                     .arg(faceCount)
+                     .arg(families)
+                     .arg(reports));
+    printRow(QStringLiteral("fc-list (process)"), fcList);
+    printRow(QStringLiteral("FcFontList in-process, fc-list's objects"), fcFontListPlain, "ms",
+             &fcList);
+    printRow(QStringLiteral("FcFontList in-process, the source's objects"), fcFontList, "ms",
+             &fcList);
+    printRow(QStringLiteral("source, first (fresh: reads every OS/2 table)"), first, "ms", &fcList);
+    printRow(QStringLiteral("source, repeated (cached)"), repeated, "ms", &fcList);
+    printRow(QStringLiteral("  the same against FcFontList in-process"), repeated, "ms",
+             &fcFontList);
+    printRow(QStringLiteral("OS/2 code page bits, per sfnt face (%1)").arg(faces.size()),
+             perItem(os2, faces.size(), 1000), "us");
+    std::fflush(stdout);
     return 0;
 }

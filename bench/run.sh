@@ -1,5 +1,35 @@
 #!/bin/sh
-# Runs every benchmark against the fonts installed on this machine.
+# Runs every benchmark against the font sets of bench/make-font-sets.sh (made once, in the
+# build folder) and prints the figures; bench/README.md keeps them. Warnings the programs
+# print go to BUILD/bench-logs/.
 set -eu
-build="$1"
-"$build/bench/bench_enumeration"
+build="$(realpath "$1")"
+here="$(dirname "$(realpath "$0")")"
+fonts="$build/bench-fonts"
+logs="$build/bench-logs"
+"$here/make-font-sets.sh" "$fonts"
+mkdir -p "$logs"
+
+run() { # set, program, arguments...
+    set="$1"
+    program="$2"
+    shift 2
+    FONTCONFIG_FILE="$fonts/$set.conf" "$build/bench/$program" "$@" 2>>"$logs/$program.log"
+}
+
+echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
+    "$(free -g | awk '/^Mem:/ { print $2 }') GB, $(date -u '+%Y-%m-%d %H:%M UTC')," \
+    "load $(cut -d' ' -f1-3 /proc/loadavg)"
+run large bench_enumeration
+run huge bench_enumeration
+run large bench_refresh --synthetic
+run huge bench_refresh
+# One X server for every launch, kept when its last client leaves: a server that resets
+# makes the next program wait for it.
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
+    "$build/bench/bench_launch" "$build/app/kalmoria" "$build/bench/bench_bare_window" \
+    "$fonts/large.conf" "$fonts/medium.conf" "$fonts/huge.conf" 2>>"$logs/bench_launch.log"
+run medium bench_drawing
+run huge bench_drawing
+run large bench_wheel
+run huge bench_wheel

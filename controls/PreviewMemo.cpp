@@ -4,6 +4,7 @@
 #include "CodePageInput.h"
 #include "InterfaceFont.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -35,19 +36,12 @@ PreviewMemo::PreviewMemo(QWidget* parent)
     : QPlainTextEdit(parent), m_face(kInterfaceFontName), m_charset(SHIFTJIS_CHARSET)
 {
     keepInCodePage932(this);
-    applyFont();
+    setFace(m_face, m_charset);
 }
 
 int PreviewMemo::Size() const
 {
     return -mulDiv(m_height, 72, pixelsPerInch());
-}
-
-void PreviewMemo::setFace(const QString& face, quint8 charset)
-{
-    m_face = face;
-    m_charset = charset;
-    applyFont();
 }
 
 void PreviewMemo::setHeight(int height)
@@ -66,10 +60,32 @@ int PreviewMemo::pixelsPerInch() const
     return logicalDpiY() > 0 ? logicalDpiY() : 96;
 }
 
+void PreviewMemo::setFace(const QString& face, quint8 charset)
+{
+    m_face = face;
+    m_charset = charset;
+    m_families = familiesFor(face);
+    applyFont();
+}
+
+// A vertical "@" face is its base family; the text is drawn in that family alone. A face
+// that is not installed but has a stand-in (the interface font's name has one) is asked for
+// by its stand-in: Qt looks for a missing family by sorting every installed font, once for
+// each script of the text, which takes seconds when thousands of fonts are installed.
+QStringList PreviewMemo::familiesFor(const QString& face)
+{
+    const QString family = face.startsWith(QLatin1Char('@')) ? face.mid(1) : face;
+    const QStringList standIns = QFont::substitutes(family);
+    if (!standIns.isEmpty() && QFontDatabase::styles(family).isEmpty()) {
+        return standIns;
+    }
+    return {family};
+}
+
 void PreviewMemo::applyFont()
 {
-    // A vertical "@" face is its base family; the text is drawn in that family alone.
-    QFont font(m_face.startsWith(QLatin1Char('@')) ? m_face.mid(1) : m_face);
+    QFont font;
+    font.setFamilies(m_families);
     font.setStyleStrategy(QFont::NoFontMerging);
     if (m_height < 0) {
         font.setPixelSize(-m_height);

@@ -24,10 +24,12 @@ public:
     void setSize(int points);
 
 private:
+    static QStringList familiesFor(const QString& face);
     int pixelsPerInch() const;
     void applyFont();
 
     QString m_face;
+    QStringList m_families; // what the font asks for: the face, its base family or stand-in
     quint8 m_charset;
     int m_height = -21;
 };

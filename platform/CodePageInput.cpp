@@ -29,13 +29,24 @@ void keepInCodePage932(QPlainTextEdit* edit)
                          if (added <= 0) {
                              return;
                          }
+                         // The count may include the document's closing separator.
+                         const int end =
+                             qMin(position + added, edit->document()->characterCount() - 1);
+                         if (end <= position) {
+                             return;
+                         }
                          QTextCursor inserted(edit->document());
                          inserted.setPosition(position);
-                         inserted.setPosition(position + added, QTextCursor::KeepAnchor);
+                         inserted.setPosition(end, QTextCursor::KeepAnchor);
+                         // Line breaks come back as paragraph separators, which are no
+                         // characters of the text: only what lies between them is checked.
                          const QString text = inserted.selectedText();
-                         const QString kept = Cp932::restrictToRepertoire(text);
-                         if (kept != text) {
-                             inserted.insertText(kept);
+                         QStringList lines = text.split(QChar::ParagraphSeparator);
+                         for (QString& line : lines) {
+                             line = Cp932::restrictToRepertoire(line);
+                         }
+                         if (lines.join(QChar::ParagraphSeparator) != text) {
+                             inserted.insertText(lines.join(QLatin1Char('\n')));
                          }
                      });
 }

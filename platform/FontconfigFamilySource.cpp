@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -16,6 +17,17 @@ struct FontSetDeleter
 {
     void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
+using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+// Every font of the current configuration, with `objects` (taken).
+FontSet listFonts(FcObjectSet* objects)
+{
+    FcPattern* all = FcPatternCreate();
+    FontSet fonts(FcFontList(nullptr, all, objects));
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(all);
+    return fonts;
+}
 
 struct CharsetBit
 {
@@ -57,7 +69,7 @@ constexpr CoverageProbe kCoverageProbes[] = {
     {CHINESEBIG5_CHARSET, {U'\u3105', U'\u3106'}},
 };
 
-using CharsetSet = std::bitset<256>;
+using CharsetSet = FontconfigFamilySource::CharsetSet;
 
 CharsetSet charsetsFromBits(quint32 bits)
 {
@@ -74,7 +86,7 @@ CharsetSet charsetsFromCoverage(FcPattern* font)
 {
     CharsetSet sets;
     FcCharSet* coverage = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &coverage) == FcResultMatch) {
+    if (font && FcPatternGetCharSet(font, FC_CHARSET, 0, &coverage) == FcResultMatch) {
         for (const CoverageProbe& probe : kCoverageProbes) {
             if (FcCharSetHasChar(coverage, probe.characters[0]) &&
                 FcCharSetHasChar(coverage, probe.characters[1])) {
@@ -103,22 +115,26 @@ QList<quint8> inReportOrder(const CharsetSet& sets)
     return ordered;
 }
 
-QString stringOf(FcPattern* font, const char* object, int n = 0)
+// A string of the listed font as fontconfig holds it (UTF-8), or null.
+const char* rawString(FcPattern* font, const char* object, int n = 0)
 {
     FcChar8* value = nullptr;
     if (FcPatternGetString(font, object, n, &value) != FcResultMatch) {
-        return {};
+        return nullptr;
     }
-    return QString::fromUtf8(reinterpret_cast<const char*>(value));
+    return reinterpret_cast<const char*>(value);
 }
 
-qint32 fontTypeOf(const QString& format)
+qint32 fontTypeOf(const char* format)
 {
-    if (format == QLatin1String("TrueType") || format == QLatin1String("CFF")) {
+    if (!format) {
+        return 0;
+    }
+    if (std::strcmp(format, "TrueType") == 0 || std::strcmp(format, "CFF") == 0) {
         return TRUETYPE_FONTTYPE;
     }
-    if (format == QLatin1String("PCF") || format == QLatin1String("BDF") ||
-        format == QLatin1String("Windows FNT")) {
+    if (std::strcmp(format, "PCF") == 0 || std::strcmp(format, "BDF") == 0 ||
+        std::strcmp(format, "Windows FNT") == 0) {
         return RASTER_FONTTYPE;
     }
     return 0;
@@ -155,21 +171,26 @@ struct FamilyBuilder
     QString key;
     FontFamilyRecord record;
     CharsetSet charsets;
+    // The names as fontconfig spells them, so that the faces after the first, which nearly
+    // always repeat them, cost a comparison and no conversion.
+    QList<QByteArray> rawNames;
 };
 
 void addNames(FamilyBuilder& family, FcPattern* font)
 {
     for (int n = 0;; ++n) {
-        const QString name = stringOf(font, FC_FAMILY, n);
-        if (name.isEmpty()) {
+        const char* raw = rawString(font, FC_FAMILY, n);
+        if (!raw || !*raw) {
             break;
         }
-        if (stringOf(font, FC_FAMILYLANG, n) == QLatin1String("ja") &&
-            family.record.name.isEmpty()) {
-            family.record.name = name;
+        const QByteArray rawName = QByteArray::fromRawData(raw, qsizetype(std::strlen(raw)));
+        const char* language = rawString(font, FC_FAMILYLANG, n);
+        if (language && std::strcmp(language, "ja") == 0 && family.record.name.isEmpty()) {
+            family.record.name = QString::fromUtf8(rawName);
         }
-        if (!family.record.otherNames.contains(name)) {
-            family.record.otherNames.append(name);
+        if (!family.rawNames.contains(rawName)) {
+            family.rawNames.append(QByteArray(raw));
+            family.record.otherNames.append(QString::fromUtf8(rawName));
         }
     }
 }
@@ -184,6 +205,14 @@ FontFamilyRecord finish(FamilyBuilder& family)
     record.charsets = inReportOrder(family.charsets);
     std::stable_sort(record.faces.begin(), record.faces.end(), nearerRegular);
     return std::move(record);
+}
+
+// Drops a reference to a configuration; there may be none when fontconfig has none.
+void release(FcConfig* config)
+{
+    if (config) {
+        FcConfigDestroy(config);
+    }
 }
 
 qint64 modificationTime(const QByteArray& path)
@@ -201,7 +230,12 @@ qint64 modificationTime(const QByteArray& path)
 
 FontFamilySource& FontFamilySource::system()
 {
-    static FontconfigFamilySource source;
+    // Made when the program starts building its window, which takes longer than reading.
+    static FontconfigFamilySource& source = []() -> FontconfigFamilySource& {
+        static FontconfigFamilySource made;
+        made.prefetch();
+        return made;
+    }();
     return source;
 }
 
@@ -211,56 +245,180 @@ FontconfigFamilySource::FontconfigFamilySource(CodePageReader reader) : m_reader
 {
 }
 
-std::optional<quint32> FontconfigFamilySource::codePageRange1(const QByteArray& path, int face)
+FontconfigFamilySource::~FontconfigFamilySource()
 {
-    CachedFile& file = m_files[path];
-    if (file.checkedIn != m_enumeration) {
-        file.checkedIn = m_enumeration;
-        const qint64 modified = modificationTime(path);
-        if (modified != file.modified) {
-            file.modified = modified;
-            file.faces.clear();
+    if (m_prefetched.valid()) {
+        release(m_prefetched.get().config);
+    }
+    release(m_config);
+}
+
+// Modification times are compared again only when fontconfig has loaded its configuration
+// anew (it does so when a font folder or its cache changed): fontconfig's own list of the
+// fonts is as old as that, so the bits never lag behind the names they come with. A stat()
+// per file on every refresh would cost as much as listing the fonts.
+void FontconfigFamilySource::followConfiguration()
+{
+    FcConfig* current = FcConfigReference(nullptr);
+    if (current == m_config) {
+        release(current); // the reference this source already holds will do
+        return;
+    }
+    release(m_config);
+    m_config = current; // held, so that a later configuration cannot take its address
+    ++m_generation;
+}
+
+FontconfigFamilySource::CachedFile& FontconfigFamilySource::cachedFile(const char* path)
+{
+    const QByteArray lookup = QByteArray::fromRawData(path, qsizetype(std::strlen(path)));
+    auto file = m_files.find(lookup);
+    if (file == m_files.end()) {
+        file = m_files.insert(QByteArray(path), {});
+    }
+    if (file->checkedIn != m_generation) {
+        file->checkedIn = m_generation;
+        const qint64 modified = modificationTime(file.key());
+        if (modified != file->modified) {
+            file->modified = modified;
+            file->faces.clear();
+            file->coverage.clear();
         }
     }
+    return *file;
+}
+
+std::optional<quint32> FontconfigFamilySource::codePageRange1(const char* path, int face)
+{
+    CachedFile& file = cachedFile(path);
     const auto cached = file.faces.constFind(face);
     if (cached != file.faces.cend()) {
         return *cached;
     }
-    return *file.faces.insert(face, m_reader(path, face));
+    return *file.faces.insert(face, m_reader(QByteArray(path), face));
+}
+
+// A second listing, with the coverage that the first leaves out: asking for every font's
+// coverage would make each listing slower by half, for the few fonts that need it.
+void FontconfigFamilySource::readCoverage(const QList<PendingCoverage>& pending,
+                                          const std::function<void(size_t, CharsetSet)>& found)
+{
+    QHash<QPair<QByteArray, int>, QList<size_t>> waiting;
+    for (const PendingCoverage& face : pending) {
+        waiting[{face.file, face.index}].append(face.family);
+    }
+    const FontSet fonts = listFonts(FcObjectSetBuild(FC_FILE, FC_INDEX, FC_CHARSET, nullptr));
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        const char* file = rawString(font, FC_FILE);
+        int index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        const auto families = waiting.find({QByteArray(file), index});
+        if (!file || families == waiting.end()) {
+            continue;
+        }
+        const CharsetSet sets = charsetsFromCoverage(font);
+        cachedFile(file).coverage.insert(index, sets);
+        for (const size_t family : *families) {
+            found(family, sets);
+        }
+        waiting.erase(families);
+    }
+    for (const QList<size_t>& families : std::as_const(waiting)) {
+        for (const size_t family : families) {
+            found(family, charsetsFromCoverage(nullptr));
+        }
+    }
+}
+
+void FontconfigFamilySource::prefetch()
+{
+    if (!m_prefetched.valid()) {
+        m_prefetched = std::async(std::launch::async, readEveryFace, m_reader);
+    }
+}
+
+FontconfigFamilySource::Prefetched
+FontconfigFamilySource::readEveryFace(const CodePageReader& reader)
+{
+    Prefetched prefetched;
+    prefetched.config = FcConfigReference(nullptr);
+    const FontSet fonts =
+        listFonts(FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SYMBOL, nullptr));
+    QHash<QByteArray, qint64> modified;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        const char* file = rawString(font, FC_FILE);
+        FcBool symbol = FcFalse;
+        FcPatternGetBool(font, FC_SYMBOL, 0, &symbol);
+        if (!file || symbol || fontTypeOf(rawString(font, FC_FONTFORMAT)) != TRUETYPE_FONTTYPE) {
+            continue;
+        }
+        int index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        const QByteArray path(file);
+        auto time = modified.constFind(path);
+        if (time == modified.cend()) {
+            time = modified.insert(path, modificationTime(path));
+        }
+        prefetched.faces.push_back({path, *time, index & 0xFFFF, reader(path, index & 0xFFFF)});
+    }
+    return prefetched;
+}
+
+// Faces read for the configuration in force count as checked in its generation; for an older
+// one, their times are compared again before they are used.
+void FontconfigFamilySource::takePrefetched()
+{
+    if (!m_prefetched.valid()) {
+        return;
+    }
+    Prefetched prefetched = m_prefetched.get();
+    const quint64 checkedIn = prefetched.config == m_config ? m_generation : 0;
+    release(prefetched.config);
+    for (PrefetchedFace& face : prefetched.faces) {
+        CachedFile& file = m_files[face.file];
+        if (file.checkedIn == 0) {
+            file.modified = face.modified;
+            file.checkedIn = checkedIn;
+        }
+        if (file.modified == face.modified) {
+            file.faces.insert(face.index, face.bits);
+        }
+    }
 }
 
 QList<FontFamilyRecord> FontconfigFamilySource::families()
 {
-    ++m_enumeration;
     FcInitBringUptoDate();
-    FcPattern* all = FcPatternCreate();
-    FcObjectSet* objects =
-        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SYMBOL,
-                         FC_CHARSET, FC_WEIGHT, FC_SLANT, FC_PIXEL_SIZE, nullptr);
-    const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, all, objects));
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(all);
+    followConfiguration();
+    takePrefetched();
+    const FontSet fonts =
+        listFonts(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT,
+                                   FC_SYMBOL, FC_WEIGHT, FC_SLANT, FC_PIXEL_SIZE, nullptr));
     if (!fonts) {
         return {};
     }
 
     std::vector<FamilyBuilder> builders;
-    QHash<QString, size_t> byKey;
+    // Keyed by the first family name as fontconfig spells it: looked up without a copy.
+    QHash<QByteArray, size_t> byKey;
+    QList<PendingCoverage> pending;
     for (int i = 0; i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
-        const QString key = stringOf(font, FC_FAMILY);
-        if (key.isEmpty()) {
+        const char* key = rawString(font, FC_FAMILY);
+        if (!key || !*key) {
             continue;
         }
-        auto slot = byKey.constFind(key);
+        auto slot = byKey.constFind(QByteArray::fromRawData(key, qsizetype(std::strlen(key))));
         if (slot == byKey.cend()) {
-            slot = byKey.insert(key, builders.size());
-            builders.push_back({key, {}, {}});
+            slot = byKey.insert(QByteArray(key), builders.size());
+            builders.push_back({QString::fromUtf8(key), {}, {}, {}});
         }
         FamilyBuilder& family = builders[*slot];
         addNames(family, font);
 
-        const qint32 fontType = fontTypeOf(stringOf(font, FC_FONTFORMAT));
+        const qint32 fontType = fontTypeOf(rawString(font, FC_FONTFORMAT));
         const FontFace face = faceOf(font, fontType);
         // The same face reached through a second file (a copy, a collection) is one face.
         if (!family.record.faces.contains(face)) {
@@ -269,22 +427,27 @@ QList<FontFamilyRecord> FontconfigFamilySource::families()
 
         FcBool symbol = FcFalse;
         FcPatternGetBool(font, FC_SYMBOL, 0, &symbol);
+        const char* file = rawString(font, FC_FILE);
+        int index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
         CharsetSet sets;
         if (symbol) {
             sets.set(SYMBOL_CHARSET);
-        } else if (fontType == TRUETYPE_FONTTYPE) {
-            int index = 0;
-            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        } else if (fontType == TRUETYPE_FONTTYPE && file) {
             // The upper half of a fontconfig index names a variable-font instance.
-            FcChar8* file = nullptr;
-            FcPatternGetString(font, FC_FILE, 0, &file);
-            const auto bits = codePageRange1(reinterpret_cast<const char*>(file), index & 0xFFFF);
-            sets = charsetsFromBits(bits.value_or(0));
+            sets = charsetsFromBits(codePageRange1(file, index & 0xFFFF).value_or(0));
+        }
+        if (sets.none() && file) {
+            sets = cachedFile(file).coverage.value(index);
         }
         if (sets.none()) {
-            sets = charsetsFromCoverage(font);
+            pending.append({*slot, QByteArray(file), index});
         }
         family.charsets |= sets;
+    }
+    if (!pending.isEmpty()) {
+        readCoverage(pending,
+                     [&](size_t family, CharsetSet sets) { builders[family].charsets |= sets; });
     }
 
     std::sort(builders.begin(), builders.end(),

@@ -5,32 +5,75 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <bitset>
 #include <functional>
+#include <future>
 #include <optional>
+#include <vector>
+
+struct _FcConfig; // fontconfig's FcConfig
 
 // Installed families from fontconfig. The OS/2 code page bits of each face are read once
-// per file, face and modification time, so later enumerations open no font file.
+// per file, face and modification time, so later enumerations open no font file; the times
+// are compared again whenever fontconfig loads its configuration anew.
 class FontconfigFamilySource final : public FontFamilySource
 {
 public:
     using CodePageReader = std::function<std::optional<quint32>(const QByteArray& path, int face)>;
+    // Windows character sets by number.
+    using CharsetSet = std::bitset<256>;
 
     FontconfigFamilySource();
     explicit FontconfigFamilySource(CodePageReader reader);
+    ~FontconfigFamilySource() override;
+    FontconfigFamilySource(const FontconfigFamilySource&) = delete;
+    FontconfigFamilySource& operator=(const FontconfigFamilySource&) = delete;
 
     QList<FontFamilyRecord> families() override;
+
+    // Starts reading the code page bits of every installed face on a thread of its own, so
+    // that the first enumeration, which waits for it, finds them read.
+    void prefetch();
 
 private:
     struct CachedFile
     {
         qint64 modified = -1;
-        quint64 checkedIn = 0; // the enumeration that last compared `modified` with the disk
+        quint64 checkedIn = 0; // the generation that last compared `modified` with the disk
         QHash<int, std::optional<quint32>> faces;
+        QHash<int, CharsetSet> coverage; // sets of faces without code page bits
+    };
+    struct PendingCoverage
+    {
+        size_t family;
+        QByteArray file;
+        int index;
+    };
+    struct PrefetchedFace
+    {
+        QByteArray file;
+        qint64 modified;
+        int index;
+        std::optional<quint32> bits;
+    };
+    struct Prefetched
+    {
+        _FcConfig* config = nullptr; // held: the configuration the faces were listed from
+        std::vector<PrefetchedFace> faces;
     };
 
-    std::optional<quint32> codePageRange1(const QByteArray& path, int face);
+    static Prefetched readEveryFace(const CodePageReader& reader);
+    void takePrefetched();
+
+    void followConfiguration();
+    CachedFile& cachedFile(const char* path);
+    std::optional<quint32> codePageRange1(const char* path, int face);
+    void readCoverage(const QList<PendingCoverage>& pending,
+                      const std::function<void(size_t, CharsetSet)>& found);
 
     CodePageReader m_reader;
     QHash<QByteArray, CachedFile> m_files;
-    quint64 m_enumeration = 0;
+    _FcConfig* m_config = nullptr; // the configuration the cache was last checked against
+    quint64 m_generation = 0;      // one per configuration followed
+    std::future<Prefetched> m_prefetched;
 };

@@ -2,8 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <mutex>
-
 namespace {
 
 // "ＭＳ Ｐゴシック" is proportional: take the first proportional face of fontconfig's order for
@@ -45,16 +43,19 @@ QString bestJapaneseSansSerif()
 
 } // namespace
 
+// Widgets get the stand-in family itself: a QFont whose first family is not installed makes
+// Qt sort every installed font for each script of the text, which slows start-up badly with
+// thousands of fonts. The substitution still serves anyone who asks for the name.
 QFont interfaceFont(int pixelHeight, bool bold)
 {
-    static std::once_flag mapped;
-    std::call_once(mapped, [] {
-        const QString family = bestJapaneseSansSerif();
-        if (!family.isEmpty()) {
-            QFont::insertSubstitution(kInterfaceFontName, family);
+    static const QString family = [] {
+        const QString found = bestJapaneseSansSerif();
+        if (!found.isEmpty()) {
+            QFont::insertSubstitution(kInterfaceFontName, found);
         }
-    });
-    QFont font(kInterfaceFontName);
+        return found.isEmpty() ? kInterfaceFontName : found;
+    }();
+    QFont font(family);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;

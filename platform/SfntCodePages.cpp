@@ -24,51 +24,68 @@ quint16 be16(const quint8* p)
     return quint16(p[0] << 8 | p[1]);
 }
 
-class ReadOnlyFile
+// The file's first bytes, read once: the header and, for all but the largest collections,
+// the table directories too, so that most fonts take two reads in all.
+class FontFile
 {
 public:
-    explicit ReadOnlyFile(const QByteArray& path)
-        : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC))
+    explicit FontFile(const QByteArray& path) : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC))
     {
+        if (m_fd >= 0) {
+            const ssize_t got = ::pread(m_fd, m_head.data(), m_head.size(), 0);
+            m_headSize = got > 0 ? size_t(got) : 0;
+        }
     }
-    ~ReadOnlyFile()
+    ~FontFile()
     {
         if (m_fd >= 0) {
             ::close(m_fd);
         }
     }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
 
-    bool read(quint32 offset, quint8* buffer, size_t size) const
+    // `size` bytes at `offset`, from the first bytes when they hold them, else read into
+    // `scratch`; null when the file is shorter.
+    const quint8* bytes(quint32 offset, size_t size, std::vector<quint8>& scratch) const
     {
-        return m_fd >= 0 && ::pread(m_fd, buffer, size, offset) == static_cast<ssize_t>(size);
+        if (quint64(offset) + size <= m_headSize) {
+            return m_head.data() + offset;
+        }
+        scratch.resize(size);
+        if (m_fd < 0 || ::pread(m_fd, scratch.data(), size, offset) != ssize_t(size)) {
+            return nullptr;
+        }
+        return scratch.data();
     }
 
 private:
     int m_fd;
+    std::array<quint8, 2048> m_head{};
+    size_t m_headSize = 0;
 };
 
 constexpr quint32 kOs2CodePageOffset = 78;
 constexpr quint16 kMaxTables = 1024;
 
-std::optional<quint32> findFaceOffset(const ReadOnlyFile& file, int faceIndex)
+std::optional<quint32> findFaceOffset(const FontFile& file, int faceIndex)
 {
-    std::array<quint8, 12> header{};
-    if (!file.read(0, header.data(), header.size())) {
+    std::vector<quint8> scratch;
+    const quint8* header = file.bytes(0, 12, scratch);
+    if (!header) {
         return std::nullopt;
     }
-    if (be32(header.data()) != tag("ttcf")) {
+    if (be32(header) != tag("ttcf")) {
         return faceIndex == 0 ? std::optional<quint32>(0) : std::nullopt;
     }
-    if (faceIndex < 0 || quint32(faceIndex) >= be32(header.data() + 8)) {
+    if (faceIndex < 0 || quint32(faceIndex) >= be32(header + 8)) {
         return std::nullopt;
     }
-    std::array<quint8, 4> offset{};
-    if (!file.read(12 + 4 * quint32(faceIndex), offset.data(), offset.size())) {
+    const quint8* offset = file.bytes(12 + 4 * quint32(faceIndex), 4, scratch);
+    if (!offset) {
         return std::nullopt;
     }
-    return be32(offset.data());
+    return be32(offset);
 }
 
 bool isSfntVersion(quint32 version)
@@ -80,39 +97,41 @@ bool isSfntVersion(quint32 version)
 
 std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex)
 {
-    const ReadOnlyFile file(path);
+    const FontFile file(path);
     const std::optional<quint32> face = findFaceOffset(file, faceIndex);
     if (!face) {
         return std::nullopt;
     }
-    std::array<quint8, 12> offsetTable{};
-    if (!file.read(*face, offsetTable.data(), offsetTable.size()) ||
-        !isSfntVersion(be32(offsetTable.data()))) {
+    std::vector<quint8> scratch;
+    const quint8* offsetTable = file.bytes(*face, 12, scratch);
+    if (!offsetTable || !isSfntVersion(be32(offsetTable))) {
         return std::nullopt;
     }
-    const quint16 numTables = be16(offsetTable.data() + 4);
+    const quint16 numTables = be16(offsetTable + 4);
     if (numTables == 0 || numTables > kMaxTables) {
         return std::nullopt;
     }
-    std::vector<quint8> directory(size_t(numTables) * 16);
-    if (!file.read(*face + 12, directory.data(), directory.size())) {
+    const quint8* directory = file.bytes(*face + 12, size_t(numTables) * 16, scratch);
+    if (!directory) {
         return std::nullopt;
     }
     for (quint16 i = 0; i < numTables; ++i) {
-        const quint8* record = directory.data() + size_t(i) * 16;
+        const quint8* record = directory + size_t(i) * 16;
         if (be32(record) != tag("OS/2")) {
             continue;
         }
         const quint32 tableOffset = be32(record + 8);
         const quint32 tableLength = be32(record + 12);
-        std::array<quint8, 2> version{};
-        std::array<quint8, 4> bits{};
-        if (tableLength < kOs2CodePageOffset + 4 || !file.read(tableOffset, version.data(), 2) ||
-            be16(version.data()) < 1 ||
-            !file.read(tableOffset + kOs2CodePageOffset, bits.data(), bits.size())) {
+        if (tableLength < kOs2CodePageOffset + 4) {
             return std::nullopt;
         }
-        return be32(bits.data());
+        // The version and the field in one read.
+        std::vector<quint8> table;
+        const quint8* os2 = file.bytes(tableOffset, kOs2CodePageOffset + 4, table);
+        if (!os2 || be16(os2) < 1) {
+            return std::nullopt;
+        }
+        return be32(os2 + kOs2CodePageOffset);
     }
     return std::nullopt;
 }

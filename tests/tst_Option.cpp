@@ -1,3 +1,4 @@
+#include "InterfaceFont.h"
 #include "Option.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ void tst_Option::window()
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QVERIFY(!dialog.isSizeGripEnabled());
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint));
-    QCOMPARE(dialog.font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(dialog.font().family(), interfaceFont(12).family());
     QCOMPARE(dialog.font().pixelSize(), 12);
     QVERIFY(showActive(dialog));
     // Centred before the frame is known: off by no more than the frame's own thickness.

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void wheelOverPreviewScrollsFocusedList();
     void focusedPreviewDoesNotScroll();
     void typingSearchInEmptyListRaisesIndexError();
+    void pastedTextKeepsToCodePage();
 };
 
 void tst_PreviewPane::selectionShowsFamilyAndCharset_data()
@@ -179,6 +180,16 @@ void tst_PreviewPane::typingSearchInEmptyListRaisesIndexError()
     QCOMPARE(errors, QStringList{QStringLiteral("リストのインデックスが範囲を超えています (-1)")});
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("FontNameLabel"))->text(),
              QStringLiteral("ＭＳ Ｐゴシック"));
+}
+
+void tst_PreviewPane::pastedTextKeepsToCodePage()
+{
+    // What code page 932 cannot hold turns into "?" as it enters; line breaks stay.
+    MainWindowFixture fixture;
+    auto* preview = fixture.child<QPlainTextEdit>("Preview");
+    preview->setPlainText(QString());
+    preview->insertPlainText(QStringLiteral("日本\u0105\nsecond 😀\n"));
+    QCOMPARE(preview->toPlainText(), QStringLiteral("日本?\nsecond ?\n"));
 }
 
 QTEST_MAIN(tst_PreviewPane)

@@ -1,0 +1,72 @@
+// Turns the mouse wheel over the preview 100 times, a notch at a time (50 sizes up, 50
+// down), with the initial text, in a few families; times each notch until the preview is
+// painted again, offscreen.
+#include "BenchFigures.h"
+#include "Charsets.h"
+#include "FontFamilySource.h"
+#include "Main.h"
+#include "PreviewMemo.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <vector>
+
+namespace {
+
+Figure turnWheel(PreviewMemo& preview)
+{
+    std::vector<double> notches;
+    for (int notch = 0; notch < 100; ++notch) {
+        const int delta = notch < 50 ? -120 : 120; // turning towards the user enlarges
+        const QPointF at(preview.width() / 2.0, preview.height() / 2.0);
+        QWheelEvent wheel(at, preview.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QElapsedTimer timer;
+        timer.start();
+        QApplication::sendEvent(preview.viewport(), &wheel);
+        QApplication::processEvents();
+        preview.viewport()->repaint();
+        notches.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return figureOf(notches);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir appDir;
+    TKalmoriaMainForm window(FontFamilySource::system(), appDir.path());
+    window.show();
+    QApplication::processEvents();
+    auto* preview = window.findChild<PreviewMemo*>(QStringLiteral("Preview"));
+    preview->setFocus();
+    const int lines = preview->document()->blockCount();
+
+    printHeading(QStringLiteral("Wheel: 100 notches over the preview (%1 lines), each until "
+                                "painted")
+                     .arg(lines));
+    const struct
+    {
+        QString face;
+        quint8 charset;
+    } faces[] = {
+        {preview->Face(), preview->Charset()},
+        {QStringLiteral("Noto Sans CJK JP"), SHIFTJIS_CHARSET},
+        {QStringLiteral("@Noto Serif CJK JP"), SHIFTJIS_CHARSET},
+        {QStringLiteral("Noto Serif"), ANSI_CHARSET},
+    };
+    for (const auto& [face, charset] : faces) {
+        preview->setFace(face, charset);
+        preview->setSize(12);
+        const Figure notch = turnWheel(*preview);
+        printRow(QStringLiteral("notch, ") + face, notch);
+    }
+    std::fflush(stdout);
+    return 0;
+}
