@@ -4,6 +4,7 @@
 #include "BenchFigures.h"
 #include "FontFamilySource.h"
 #include "Main.h"
+#include "OffscreenMainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,10 +69,8 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir appDir;
-    TKalmoriaMainForm window(FontFamilySource::system(), appDir.path());
-    window.show();
-    QApplication::processEvents();
+    OffscreenMainWindow shown;
+    TKalmoriaMainForm& window = shown.window;
     auto* list = window.findChild<QListView*>(QStringLiteral("FontList"));
     const int rows = list->model()->rowCount();
     const qint64 before = residentKb();

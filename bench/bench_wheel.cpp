@@ -5,6 +5,7 @@
 #include "Charsets.h"
 #include "FontFamilySource.h"
 #include "Main.h"
+#include "OffscreenMainWindow.h"
 #include "PreviewMemo.h"
 
 #include <QApplication>
@@ -40,10 +41,8 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir appDir;
-    TKalmoriaMainForm window(FontFamilySource::system(), appDir.path());
-    window.show();
-    QApplication::processEvents();
+    OffscreenMainWindow shown;
+    TKalmoriaMainForm& window = shown.window;
     auto* preview = window.findChild<PreviewMemo*>(QStringLiteral("Preview"));
     preview->setFocus();
     const int lines = preview->document()->blockCount();
