@@ -10,6 +10,7 @@
 #include "FontListDelegate.h"
 #include "FontListModel.h"
 #include "FontListView.h"
+#include "Hints.h"
 #include "InterfaceFont.h"
 #include "KindGlyph.h"
 #include "MemIniFile.h"
@@ -100,20 +101,6 @@ QString initialPreviewText()
                           "\n"
                           "ｱｲｳｴｵ ぁぃぅぇぉ\n"
                           "\n");
-}
-
-// A hint is "short|long": the short part is the tooltip, the long part goes to the status
-// bar. Tooltip lines are separated by a lone CR.
-void setHint(QWidget* control, const QString& hint, bool showToolTip)
-{
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    const QString shortPart = bar < 0 ? hint : hint.left(bar);
-    const QString longPart = bar < 0 ? hint : hint.mid(bar + 1);
-    control->setStatusTip(longPart);
-    if (showToolTip) {
-        control->setToolTip(QString(shortPart).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-        control->setToolTipDuration(2500);
-    }
 }
 
 QLabel* newStatusPanel(const char* name, QWidget* parent)
@@ -213,7 +200,6 @@ void TKalmoriaMainForm::createActions()
              QStringLiteral("記号のフォントのみを表示します。"));
     ShowOtherFont = kind(QStringLiteral("ShowOtherFont"), QStringLiteral("そのほかのフォント(&O)"),
                          QStringLiteral("そのほかのフォントを表示します。"));
-    ShowOtherFont->setData(kOtherFonts);
 }
 
 void TKalmoriaMainForm::createMenus()
@@ -288,7 +274,7 @@ void TKalmoriaMainForm::createFontPanel()
     ShowRowFont->setGeometry(46, 2, 59, 21);
     setHint(ShowRowFont,
             QStringLiteral("縦書きフォントも表示するかどうか指定します。|縦書きフォントも表示"),
-            true);
+            Tooltip::Shown);
     ShowTrueTypeOnly = new QCheckBox(QStringLiteral("&TrueType"), FontPanel);
     ShowTrueTypeOnly->setObjectName(QStringLiteral("ShowTrueTypeOnly"));
     ShowTrueTypeOnly->setGeometry(108, 2, 65, 21);
@@ -296,7 +282,7 @@ void TKalmoriaMainForm::createFontPanel()
         ShowTrueTypeOnly,
         QStringLiteral(
             "TrueTypeフォントのみを表示するかどうかを指定します。|TrueTypeフォントのみを表示。"),
-        true);
+        Tooltip::Shown);
     KindMenus = new QToolButton(FontPanel);
     KindMenus->setObjectName(QStringLiteral("KindMenus"));
     KindMenus->setGeometry(172, 2, 23, 21);
@@ -344,7 +330,7 @@ void TKalmoriaMainForm::createViewPanel()
             QStringLiteral("選択したフォントのプレビューです。\rマウスホイールの上下で、フォントサ"
                            "イズを指定できます。"
                            "|フォントのプレビュー(編集可)"),
-            true);
+            Tooltip::Shown);
 
     auto* layout = new QVBoxLayout(ViewPanel);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -475,6 +461,18 @@ void TKalmoriaMainForm::restoreSettings(const MemIniFile& settings)
     checkKindAt(settings.ReadInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0));
 }
 
+// The position in the kind menu of the first checked kind, or -1 when none is checked.
+int TKalmoriaMainForm::checkedKindPosition() const
+{
+    const QList<QAction*> items = KindMenu->actions();
+    for (int position = 0; position < items.size(); ++position) {
+        if (!items[position]->isSeparator() && items[position]->isChecked()) {
+            return position;
+        }
+    }
+    return -1;
+}
+
 // The separator at position 1 takes no check: ShowAllFont stays checked.
 void TKalmoriaMainForm::checkKindAt(int position)
 {
@@ -539,11 +537,8 @@ void TKalmoriaMainForm::saveSettings(MemIniFile& settings) const
     settings.WriteBool(QStringLiteral("Show"), QStringLiteral("RowFont"), ShowRowFont->isChecked());
     settings.WriteBool(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"),
                        ShowTrueTypeOnly->isChecked());
-    const QList<QAction*> items = KindMenu->actions();
-    for (int position = 0; position < items.size(); ++position) {
-        if (!items[position]->isSeparator() && items[position]->isChecked()) {
-            settings.WriteInteger(QStringLiteral("Show"), QStringLiteral("Type"), position);
-        }
+    if (const int checked = checkedKindPosition(); checked >= 0) {
+        settings.WriteInteger(QStringLiteral("Show"), QStringLiteral("Type"), checked);
     }
     settings.WriteBool(QStringLiteral("Window"), QStringLiteral("TopMost"),
                        SetTopMost->isChecked());
@@ -581,11 +576,8 @@ void TKalmoriaMainForm::UpdateFontList()
     waitBox.setFont(font()); // the interface font, already matched: no search for a default
     waitBox.showAndPaint();
 
-    for (QAction* item : KindMenu->actions()) {
-        if (!item->isSeparator() && item->isChecked()) {
-            m_tag = item->data().toInt();
-            break;
-        }
+    if (const int checked = checkedKindPosition(); checked >= 0) {
+        m_tag = KindMenu->actions()[checked]->data().toInt();
     }
     StatusPanels[1]->setText(kindStatusText(m_tag));
     ClearFontList();
@@ -667,14 +659,10 @@ void TKalmoriaMainForm::KindMenusClick()
 {
     PlaySystemSound(QStringLiteral("CCSelect"), false);
     const QList<QAction*> items = KindMenu->actions();
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i]->isSeparator() || !items[i]->isChecked()) {
-            continue;
-        }
+    if (const int i = checkedKindPosition(); i >= 0) {
         // Past the last kind back to the first; from the first past the separator.
         const int next = i == items.size() - 1 ? 0 : (i == 0 ? 2 : i + 1);
         items[next]->setChecked(true); // runs no handler: those answer `triggered` only
-        break;
     }
     UpdateFontList();
 }
@@ -788,13 +776,7 @@ bool TKalmoriaMainForm::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::Enter) {
-        // The long hint of the control under the mouse, or of its nearest container with one.
-        QString hint;
-        for (QWidget* w = widget; w && hint.isEmpty();
-             w = w->isWindow() ? nullptr : w->parentWidget()) {
-            hint = w->statusTip();
-        }
-        showLongHint(hint);
+        showLongHint(longHintOf(widget));
     } else if (event->type() == QEvent::Wheel && !m_forwardingWheel) {
         // A turn goes to the focused control first, wherever the pointer is.
         if (FontList->hasFocus()) {

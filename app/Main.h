@@ -75,6 +75,7 @@ private:
     void FormClose();
     void restoreSettings(const MemIniFile& settings);
     void checkKindAt(int position);
+    int checkedKindPosition() const;
     void saveSettings(MemIniFile& settings) const;
     void loadPreviewText();
     void showSizeStatus();

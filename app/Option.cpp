@@ -1,6 +1,7 @@
 #include "Option.h"
 
 #include "CodePageInput.h"
+#include "Hints.h"
 #include "InterfaceFont.h"
 
 #include <QApplication>
@@ -82,34 +83,6 @@ private:
                            [this](QChar c) { return c.isPrint() && !isSpinCharacter(c); });
     }
 };
-
-enum class Tooltip
-{
-    Hidden,
-    Shown
-};
-
-// Hints are written the way the form stored them: tooltip lines split by a lone CR, "|",
-// then the status text.
-void setHint(QWidget* control, const QString& hint, Tooltip tooltip)
-{
-    const qsizetype bar = hint.indexOf(u'|');
-    control->setStatusTip(hint.mid(bar + 1));
-    if (tooltip == Tooltip::Shown) {
-        control->setToolTip(hint.left(bar).replace(u'\r', u'\n'));
-    }
-}
-
-// A control without a hint of its own shows the one of the nearest container that has one.
-QString longHintOf(const QWidget* widget)
-{
-    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
-        if (!widget->statusTip().isEmpty()) {
-            return widget->statusTip();
-        }
-    }
-    return {};
-}
 
 } // namespace
 
