@@ -3,7 +3,7 @@
 #include "Application.h"
 #include "BevelLabel.h"
 #include "Charsets.h"
-#include "DesktopError.h"
+#include "Exception.h"
 #include "DirInfo.h"
 #include "EnumFontFamilies.h"
 #include "FontFamilySource.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopError.h"
+#include "Exception.h"
 
 #include <QFile>
 #include <QTest>

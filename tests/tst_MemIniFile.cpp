@@ -1,5 +1,5 @@
 #include "Cp932.h"
-#include "DesktopError.h"
+#include "Exception.h"
 #include "MemIniFile.h"
 
 #include "TestFiles.h"

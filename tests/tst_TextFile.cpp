@@ -1,4 +1,4 @@
-#include "DesktopError.h"
+#include "Exception.h"
 #include "TextFile.h"
 
 #include "TestFiles.h"

@@ -1,4 +1,4 @@
-#include "DesktopError.h"
+#include "Exception.h"
 #include "stdFiles.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "TextFile.h"
 
 #include "Cp932.h"
-#include "DesktopError.h"
+#include "Exception.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "stdFiles.h"
 
-#include "DesktopError.h"
+#include "Exception.h"
 #include "DesktopOpener.h"
 #include "DesktopProcess.h"
 
