@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FontFamilySource.h"
-#include "Main.h"
+#include "FontconfigFamilySource.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -16,6 +16,19 @@ struct OffscreenMainWindow
         QApplication::processEvents();
     }
 
+    template <typename T> T* child(const char* name) const
+    {
+        return window.findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // As the program does: the code page bits are read while the window is built.
+    static FontconfigFamilySource& prefetched(FontconfigFamilySource& fonts)
+    {
+        fonts.prefetch();
+        return fonts;
+    }
+
     QTemporaryDir appDir;
-    TKalmoriaMainForm window{FontFamilySource::system(), appDir.path()};
+    FontconfigFamilySource fonts;
+    MainWindow window{prefetched(fonts), appDir.path()};
 };

@@ -1,7 +1,7 @@
 #include "SyntheticFamilySource.h"
 
 #include "Charsets.h"
-#include "EnumFontFamilies.h"
+#include "FontEnumeration.h"
 
 namespace {
 
@@ -62,6 +62,5 @@ SyntheticFamilySource::SyntheticFamilySource(int reports)
             int(family.charsets.size()) * (family.charsets.contains(SHIFTJIS_CHARSET) ? 2 : 1);
         m_families.append(family);
     }
-    EnumerateFontFamilies(*this, DEFAULT_CHARSET, {}, 0,
-                          [this](qint32, const TFont&, qint32, qint32) { ++m_reports; });
+    enumerateFontFamilies(*this, DEFAULT_CHARSET, {}, [this](const FontReport&) { ++m_reports; });
 }

@@ -3,7 +3,7 @@
 // offscreen: time per row, and memory as the rows go by.
 #include "BenchFigures.h"
 #include "FontFamilySource.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "OffscreenMainWindow.h"
 
 #include <QApplication>
@@ -70,8 +70,7 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     OffscreenMainWindow shown;
-    TKalmoriaMainForm& window = shown.window;
-    auto* list = window.findChild<QListView*>(QStringLiteral("FontList"));
+    auto* list = shown.child<QListView>("FontList");
     const int rows = list->model()->rowCount();
     const qint64 before = residentKb();
     const Pass first = paintEveryRow(*list, 1000);

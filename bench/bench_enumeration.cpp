@@ -2,14 +2,14 @@
 // (a fresh source, nothing read yet), a repeated one, and reading the OS/2 bits alone, beside
 // FcFontList in-process and fc-list run as a process.
 #include "BenchFigures.h"
-#include "EnumFontFamilies.h"
+#include "Charsets.h"
+#include "FontEnumeration.h"
 #include "FontconfigFamilySource.h"
+#include "FontconfigList.h"
 #include "SfntCodePages.h"
 
 #include <QCoreApplication>
 #include <QProcess>
-
-#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <memory>
@@ -18,29 +18,10 @@
 
 namespace {
 
-struct FontSetDeleter
-{
-    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
+using FontconfigList::FontSet;
+using FontconfigList::listFonts;
 
-FontSet listFonts(FcObjectSet* objects)
-{
-    FcPattern* all = FcPatternCreate();
-    FontSet fonts(FcFontList(nullptr, all, objects));
-    FcPatternDestroy(all);
-    FcObjectSetDestroy(objects);
-    return fonts;
-}
-
-// The objects the font source asks fontconfig for, and those fc-list prints by default.
-FontSet listAsTheSourceDoes()
-{
-    return listFonts(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT,
-                                      FC_SYMBOL, FC_CHARSET, FC_WEIGHT, FC_SLANT, FC_PIXEL_SIZE,
-                                      nullptr));
-}
-
+// The objects fc-list prints by default.
 FontSet listAsFcListDoes()
 {
     return listFonts(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, nullptr));
@@ -69,8 +50,7 @@ std::vector<std::pair<QByteArray, int>> sfntFaces()
 int countReports(FontFamilySource& source)
 {
     int reports = 0;
-    EnumerateFontFamilies(source, 1, {}, 0,
-                          [&](qint32, const TFont&, qint32, qint32) { ++reports; });
+    enumerateFontFamilies(source, DEFAULT_CHARSET, {}, [&](const FontReport&) { ++reports; });
     return reports;
 }
 
@@ -101,7 +81,7 @@ int main(int argc, char* argv[])
             readCodePageRange1(file, index);
         }
     });
-    const Figure fcFontList = measure(runs, [] { listAsTheSourceDoes(); });
+    const Figure fcFontList = measure(runs, [] { FontconfigFamilySource::listInstalledFaces(); });
     const Figure fcFontListPlain = measure(runs, [] { listAsFcListDoes(); });
     const Figure fcList = measure(runs, [] {
         QProcess process;

@@ -1,11 +1,11 @@
-// Times the font list's refresh (UpdateFontList) in the main window, offscreen: on the
+// Times the font list's refresh (refreshFontList) in the main window, offscreen: on the
 // fonts of FONTCONFIG_FILE, first and repeated, beside FcFontList in-process plus sorting
 // the rows; with --synthetic also on made-up sources of 10,000 and 100,000 reports, to show
 // how it grows.
 #include "BenchFigures.h"
 #include "FontListModel.h"
 #include "FontconfigFamilySource.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "SyntheticFamilySource.h"
 
 #include <QApplication>
@@ -13,8 +13,6 @@
 #include <QCollatorSortKey>
 #include <QListView>
 #include <QTemporaryDir>
-
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +32,7 @@ private:
     std::unique_ptr<FontconfigFamilySource> m_source = std::make_unique<FontconfigFamilySource>();
 };
 
-QStringList listedNames(const TKalmoriaMainForm& window)
+QStringList listedNames(const MainWindow& window)
 {
     const QAbstractItemModel* model =
         window.findChild<QListView*>(QStringLiteral("FontList"))->model();
@@ -45,17 +43,12 @@ QStringList listedNames(const TKalmoriaMainForm& window)
     return names;
 }
 
-// What any font list has to do: ask fontconfig for the fonts and sort the names.
+// What any font list has to do: ask fontconfig for the fonts, as the source does, and sort
+// the names.
 Figure listAndSort(int runs, const QStringList& names)
 {
     return measure(runs, [&] {
-        FcPattern* all = FcPatternCreate();
-        FcObjectSet* objects =
-            FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SYMBOL,
-                             FC_CHARSET, FC_WEIGHT, FC_SLANT, FC_PIXEL_SIZE, nullptr);
-        FcFontSetDestroy(FcFontList(nullptr, all, objects));
-        FcObjectSetDestroy(objects);
-        FcPatternDestroy(all);
+        FontconfigFamilySource::listInstalledFaces();
         QCollator collator(QLocale(QLocale::Japanese, QLocale::Japan));
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::vector<QCollatorSortKey> keys;
@@ -68,30 +61,29 @@ Figure listAndSort(int runs, const QStringList& names)
     });
 }
 
-void installedFonts(const QString& appDir)
+void refreshInstalledFonts(const QString& appDir)
 {
     RenewableSource source;
-    TKalmoriaMainForm window(source, appDir);
+    MainWindow window(source, appDir);
     window.show();
     QApplication::processEvents();
     const int runs = 7;
     const Figure first = measure(runs, [&] {
         source.renew();
-        window.UpdateFontList();
+        window.refreshFontList();
     });
-    const Figure repeated = measure(runs, [&] { window.UpdateFontList(); });
+    const Figure repeated = measure(runs, [&] { window.refreshFontList(); });
     const Figure painted = measure(runs, [&] {
-        window.UpdateFontList();
+        window.refreshFontList();
         QApplication::processEvents();
     });
     const QStringList names = listedNames(window);
     const Figure reference = listAndSort(runs, names);
     printHeading(QStringLiteral("Refresh, installed fonts: %1 rows").arg(names.size()));
     printRow(QStringLiteral("FcFontList in-process + sorting the rows"), reference);
-    printRow(QStringLiteral("UpdateFontList, first (fresh font source)"), first, "ms", &reference);
-    printRow(QStringLiteral("UpdateFontList, repeated"), repeated, "ms", &reference);
-    printRow(QStringLiteral("UpdateFontList, repeated, then the list painted"), painted, "ms",
-             &reference);
+    printRow(QStringLiteral("refresh, first (fresh font source)"), first, "ms", &reference);
+    printRow(QStringLiteral("refresh, repeated"), repeated, "ms", &reference);
+    printRow(QStringLiteral("refresh, repeated, then the list painted"), painted, "ms", &reference);
 }
 
 void syntheticFonts(const QString& appDir)
@@ -102,14 +94,13 @@ void syntheticFonts(const QString& appDir)
     printHeading(QStringLiteral("Refresh, made-up sources"));
     for (const int reports : {10000, 100000}) {
         SyntheticFamilySource source(reports);
-        TKalmoriaMainForm window(source, appDir);
+        MainWindow window(source, appDir);
         window.show();
         QApplication::processEvents();
-        const Figure refresh = measure(5, [&] { window.UpdateFontList(); });
+        const Figure refresh = measure(5, [&] { window.refreshFontList(); });
         const int rows = int(listedNames(window).size());
-        printRow(
-            QStringLiteral("UpdateFontList, %1 reports, %2 rows").arg(source.reports()).arg(rows),
-            refresh);
+        printRow(QStringLiteral("refresh, %1 reports, %2 rows").arg(source.reports()).arg(rows),
+                 refresh);
         const double perReport = refresh.median * 1000 / source.reports();
         printNote(QStringLiteral("%1 us per report").arg(perReport, 0, 'f', 2));
         if (previousReports > 0) {
@@ -133,7 +124,7 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir appDir;
-    installedFonts(appDir.path());
+    refreshInstalledFonts(appDir.path());
     if (QApplication::arguments().contains(QStringLiteral("--synthetic"))) {
         syntheticFonts(appDir.path());
     }

@@ -4,9 +4,9 @@
 #include "BenchFigures.h"
 #include "Charsets.h"
 #include "FontFamilySource.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "OffscreenMainWindow.h"
-#include "PreviewMemo.h"
+#include "PreviewEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,7 +17,7 @@
 
 namespace {
 
-Figure turnWheel(PreviewMemo& preview)
+Figure turnWheel(PreviewEdit& preview)
 {
     std::vector<double> notches;
     for (int notch = 0; notch < 100; ++notch) {
@@ -42,8 +42,7 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     OffscreenMainWindow shown;
-    TKalmoriaMainForm& window = shown.window;
-    auto* preview = window.findChild<PreviewMemo*>(QStringLiteral("Preview"));
+    auto* preview = shown.child<PreviewEdit>("Preview");
     preview->setFocus();
     const int lines = preview->document()->blockCount();
 
@@ -55,14 +54,14 @@ int main(int argc, char* argv[])
         QString face;
         quint8 charset;
     } faces[] = {
-        {preview->Face(), preview->Charset()},
+        {preview->face(), preview->charset()},
         {QStringLiteral("Noto Sans CJK JP"), SHIFTJIS_CHARSET},
         {QStringLiteral("@Noto Serif CJK JP"), SHIFTJIS_CHARSET},
         {QStringLiteral("Noto Serif"), ANSI_CHARSET},
     };
     for (const auto& [face, charset] : faces) {
         preview->setFace(face, charset);
-        preview->setSize(12);
+        preview->setPointSize(12);
         const Figure notch = turnWheel(*preview);
         printRow(QStringLiteral("notch, ") + face, notch);
     }

@@ -5,47 +5,47 @@
 
 #include <algorithm>
 
-TBevelLabel::TBevelLabel(QWidget* parent) : QLabel(parent)
+BevelLabel::BevelLabel(QWidget* parent) : QLabel(parent)
 {
     // The caption is drawn as plain text with the "&" rule; QLabel must not take it for rich
     // text in its own hints.
     setTextFormat(Qt::PlainText);
 }
 
-void TBevelLabel::setBevelOuter(TBevelCut cut)
+void BevelLabel::setBevelOuter(BevelCut cut)
 {
-    bevelOuter = cut;
+    m_bevelOuter = cut;
     adjustBounds();
     update();
 }
 
-void TBevelLabel::setBevelInner(TBevelCut cut)
+void BevelLabel::setBevelInner(BevelCut cut)
 {
-    bevelInner = cut;
+    m_bevelInner = cut;
     adjustBounds();
     update();
 }
 
-void TBevelLabel::setBevelWidth(quint32 width)
+void BevelLabel::setBevelWidth(quint32 width)
 {
-    bevelWidth = width;
+    m_bevelWidth = width;
     adjustBounds();
     update();
 }
 
-void TBevelLabel::setAutoSize(bool on)
+void BevelLabel::setAutoSize(bool on)
 {
-    autoSize = on;
+    m_autoSize = on;
     updateGeometry();
     adjustBounds();
 }
 
-QSize TBevelLabel::sizeHint() const
+QSize BevelLabel::sizeHint() const
 {
-    return autoSize ? fittedSize() : QLabel::sizeHint();
+    return m_autoSize ? fittedSize() : QLabel::sizeHint();
 }
 
-void TBevelLabel::paintEvent(QPaintEvent*)
+void BevelLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     // A translucent background is Qt's way of saying the label is transparent.
@@ -53,13 +53,13 @@ void TBevelLabel::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), palette().color(colorGroup(), backgroundRole()));
     }
     // The frames go once around the strip itself; measuring the caption draws none.
-    const int outer = insetOf(bevelOuter);
-    drawFrame(painter, rect(), bevelOuter);
-    drawFrame(painter, rect().marginsRemoved(QMargins(outer, outer, outer, outer)), bevelInner);
+    const int outer = insetOf(m_bevelOuter);
+    drawFrame(painter, rect(), m_bevelOuter);
+    drawFrame(painter, rect().marginsRemoved(QMargins(outer, outer, outer, outer)), m_bevelInner);
     drawCaption(painter);
 }
 
-void TBevelLabel::changeEvent(QEvent* event)
+void BevelLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
@@ -67,34 +67,34 @@ void TBevelLabel::changeEvent(QEvent* event)
     }
 }
 
-int TBevelLabel::widthInPixels() const
+int BevelLabel::widthInPixels() const
 {
     // Wider than any widget draws the same as the widest, and keeps the insets within int.
-    return static_cast<int>(std::min<quint32>(bevelWidth, QWIDGETSIZE_MAX));
+    return static_cast<int>(std::min<quint32>(m_bevelWidth, QWIDGETSIZE_MAX));
 }
 
-int TBevelLabel::insetOf(TBevelCut cut) const
+int BevelLabel::insetOf(BevelCut cut) const
 {
     // A drawn frame is followed by a gap as wide as itself; a space bevel is the gap alone.
     switch (cut) {
-    case bvLowered:
-    case bvRaised:
+    case Lowered:
+    case Raised:
         return 2 * widthInPixels();
-    case bvSpace:
+    case Space:
         return widthInPixels();
-    case bvNone:
+    case NoBevel:
         break;
     }
     return 0;
 }
 
-QRect TBevelLabel::insideBevels(const QRect& rect) const
+QRect BevelLabel::insideBevels(const QRect& rect) const
 {
-    const int inset = insetOf(bevelOuter) + insetOf(bevelInner);
+    const int inset = insetOf(m_bevelOuter) + insetOf(m_bevelInner);
     return rect.marginsRemoved(QMargins(inset, inset, inset, inset));
 }
 
-int TBevelLabel::drawingFlags() const
+int BevelLabel::drawingFlags() const
 {
     int flags = Qt::TextExpandTabs | Qt::TextShowMnemonic | Qt::AlignTop |
                 (alignment() & Qt::AlignHorizontal_Mask).toInt();
@@ -104,13 +104,13 @@ int TBevelLabel::drawingFlags() const
     return flags;
 }
 
-QString TBevelLabel::measuredText() const
+QString BevelLabel::measuredText() const
 {
     // An empty caption still measures one line high, so an autosized label keeps a height.
     return text().isEmpty() ? QStringLiteral(" ") : text();
 }
 
-QRect TBevelLabel::measuredTextRect() const
+QRect BevelLabel::measuredTextRect() const
 {
     // The caption's box starts where the caption would inside the bevels.
     const QRect inside = insideBevels(rect());
@@ -118,7 +118,7 @@ QRect TBevelLabel::measuredTextRect() const
     return {inside.topLeft(), size};
 }
 
-int TBevelLabel::verticalOffset() const
+int BevelLabel::verticalOffset() const
 {
     const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
     if (vertical != Qt::AlignVCenter && vertical != Qt::AlignBottom) {
@@ -131,29 +131,29 @@ int TBevelLabel::verticalOffset() const
     return vertical == Qt::AlignVCenter ? room / 2 : room;
 }
 
-QSize TBevelLabel::fittedSize() const
+QSize BevelLabel::fittedSize() const
 {
     const QRect measured = measuredTextRect();
-    const int growth = (bevelOuter != bvNone ? widthInPixels() : 0) +
-                       (bevelInner != bvNone ? 2 * widthInPixels() : 0);
+    const int growth = (m_bevelOuter != NoBevel ? widthInPixels() : 0) +
+                       (m_bevelInner != NoBevel ? 2 * widthInPixels() : 0);
     return {measured.x() + measured.width() + growth, measured.y() + measured.height() + growth};
 }
 
-QPalette::ColorGroup TBevelLabel::colorGroup() const
+QPalette::ColorGroup BevelLabel::colorGroup() const
 {
     // The label looks the same whether it is enabled or not.
     return isActiveWindow() ? QPalette::Active : QPalette::Inactive;
 }
 
-void TBevelLabel::drawFrame(QPainter& painter, const QRect& rect, TBevelCut cut) const
+void BevelLabel::drawFrame(QPainter& painter, const QRect& rect, BevelCut cut) const
 {
-    if (cut != bvLowered && cut != bvRaised) {
+    if (cut != Lowered && cut != Raised) {
         return;
     }
     const QColor shadow = palette().color(colorGroup(), QPalette::Dark);
     const QColor highlight = palette().color(colorGroup(), QPalette::Light);
-    const QColor topLeft = cut == bvLowered ? shadow : highlight;
-    const QColor bottomRight = cut == bvLowered ? highlight : shadow;
+    const QColor topLeft = cut == Lowered ? shadow : highlight;
+    const QColor bottomRight = cut == Lowered ? highlight : shadow;
     // However wide the bevel, the rings stop once the rectangle is used up.
     QRect ring = rect;
     for (int i = 0; i < widthInPixels() && ring.isValid(); ++i) {
@@ -165,16 +165,16 @@ void TBevelLabel::drawFrame(QPainter& painter, const QRect& rect, TBevelCut cut)
     }
 }
 
-void TBevelLabel::drawCaption(QPainter& painter) const
+void BevelLabel::drawCaption(QPainter& painter) const
 {
     painter.setFont(font());
     painter.setPen(palette().color(colorGroup(), foregroundRole()));
     painter.drawText(insideBevels(rect().translated(0, verticalOffset())), drawingFlags(), text());
 }
 
-void TBevelLabel::adjustBounds()
+void BevelLabel::adjustBounds()
 {
-    if (!autoSize) {
+    if (!m_autoSize) {
         return;
     }
     updateGeometry();

@@ -5,35 +5,35 @@
 // A label framed by up to two bevels, used as the title strip of the font panel.
 // The caption is plain text with the "&" mnemonic rule; the bevels take the place of
 // QFrame's frame, and QLabel's margin and indent are not used.
-class TBevelLabel : public QLabel
+class BevelLabel : public QLabel
 {
     Q_OBJECT
-    Q_PROPERTY(TBevelCut BevelOuter READ BevelOuter WRITE setBevelOuter)
-    Q_PROPERTY(TBevelCut BevelInner READ BevelInner WRITE setBevelInner)
-    Q_PROPERTY(quint32 BevelWidth READ BevelWidth WRITE setBevelWidth)
-    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    Q_PROPERTY(BevelCut bevelOuter READ bevelOuter WRITE setBevelOuter)
+    Q_PROPERTY(BevelCut bevelInner READ bevelInner WRITE setBevelInner)
+    Q_PROPERTY(quint32 bevelWidth READ bevelWidth WRITE setBevelWidth)
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 
 public:
-    enum TBevelCut
+    enum BevelCut
     {
-        bvNone,
-        bvLowered,
-        bvRaised,
-        bvSpace
+        NoBevel,
+        Lowered,
+        Raised,
+        Space
     };
-    Q_ENUM(TBevelCut)
+    Q_ENUM(BevelCut)
 
-    explicit TBevelLabel(QWidget* parent = nullptr);
+    explicit BevelLabel(QWidget* parent = nullptr);
 
-    TBevelCut BevelOuter() const { return bevelOuter; }
-    TBevelCut BevelInner() const { return bevelInner; }
-    quint32 BevelWidth() const { return bevelWidth; }
-    // When on, the label fits its caption and bevels whenever a bevel property, AutoSize
+    BevelCut bevelOuter() const { return m_bevelOuter; }
+    BevelCut bevelInner() const { return m_bevelInner; }
+    quint32 bevelWidth() const { return m_bevelWidth; }
+    // When on, the label fits its caption and bevels whenever a bevel property, autoSize
     // or the font changes; a layout also follows caption changes through sizeHint().
-    bool AutoSize() const { return autoSize; }
+    bool autoSize() const { return m_autoSize; }
 
-    void setBevelOuter(TBevelCut cut);
-    void setBevelInner(TBevelCut cut);
+    void setBevelOuter(BevelCut cut);
+    void setBevelInner(BevelCut cut);
     void setBevelWidth(quint32 width);
     void setAutoSize(bool on);
 
@@ -45,7 +45,7 @@ protected:
 
 private:
     int widthInPixels() const;
-    int insetOf(TBevelCut cut) const;
+    int insetOf(BevelCut cut) const;
     QRect insideBevels(const QRect& rect) const;
     int drawingFlags() const;
     QString measuredText() const;
@@ -53,12 +53,12 @@ private:
     int verticalOffset() const;
     QSize fittedSize() const;
     QPalette::ColorGroup colorGroup() const;
-    void drawFrame(QPainter& painter, const QRect& rect, TBevelCut cut) const;
+    void drawFrame(QPainter& painter, const QRect& rect, BevelCut cut) const;
     void drawCaption(QPainter& painter) const;
     void adjustBounds();
 
-    TBevelCut bevelOuter = bvNone;
-    TBevelCut bevelInner = bvRaised;
-    quint32 bevelWidth = 1;
-    bool autoSize = false;
+    BevelCut m_bevelOuter = NoBevel;
+    BevelCut m_bevelInner = Raised;
+    quint32 m_bevelWidth = 1;
+    bool m_autoSize = false;
 };

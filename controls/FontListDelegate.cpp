@@ -78,21 +78,21 @@ FontListDelegate::FontListDelegate(const QHeaderView* header, QObject* parent)
 {
 }
 
-void FontListDelegate::setMiniPreview(const QString& text, bool useFont)
+void FontListDelegate::setSample(const QString& text, bool useFamilyName)
 {
-    m_miniPrevText = text;
-    m_miniPrevUseFont = useFont;
+    m_sampleText = text;
+    m_sampleUsesFamilyName = useFamilyName;
 }
 
 void FontListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
-    const auto* list = qobject_cast<const QAbstractItemView*>(option.widget);
-    if (!list) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (!view) {
         return;
     }
-    FontListDrawItem(painter, list, index.row(), option.rect,
-                     option.state.testFlag(QStyle::State_Selected));
+    drawRow(*painter, *view, index.row(), option.rect,
+            option.state.testFlag(QStyle::State_Selected));
 }
 
 // The rows fill the list's width and never ask for more, so the list never scrolls sideways.
@@ -101,39 +101,39 @@ QSize FontListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
     return {0, ItemHeight};
 }
 
-void FontListDelegate::FontListDrawItem(QPainter* Canvas, const QAbstractItemView* Control,
-                                        int Index, const QRect& Rect, bool selected) const
+void FontListDelegate::drawRow(QPainter& canvas, const QAbstractItemView& view, int row,
+                               const QRect& rect, bool selected) const
 {
-    const QModelIndex row = Control->model()->index(Index, 0, Control->rootIndex());
-    const QString name = row.data().toString();
+    const QModelIndex index = view.model()->index(row, 0, view.rootIndex());
+    const QString name = index.data().toString();
     // The system colours do not change with the focus, so neither do these.
-    const QPalette& palette = Control->palette();
-    Canvas->save();
-    Canvas->setFont(Control->font());
-    Canvas->fillRect(
-        Rect, palette.color(QPalette::Active, selected ? QPalette::Highlight : QPalette::Base));
-    Canvas->setPen(
+    const QPalette& palette = view.palette();
+    canvas.save();
+    canvas.setFont(view.font());
+    canvas.fillRect(
+        rect, palette.color(QPalette::Active, selected ? QPalette::Highlight : QPalette::Base));
+    canvas.setPen(
         palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
     if (selected) {
-        drawFocusRect(*Canvas, Rect);
+        drawFocusRect(canvas, rect);
     }
-    const QRect nameColumn = sectionColumn(1, Rect);
+    const QRect nameColumn = sectionColumn(1, rect);
     if (!nameColumn.isEmpty()) {
-        Canvas->drawText(nameColumn, kLineFlags, name);
+        canvas.drawText(nameColumn, kLineFlags, name);
     }
-    const QRect sampleColumn = sectionColumn(2, Rect);
+    const QRect sampleColumn = sectionColumn(2, rect);
     if (!sampleColumn.isEmpty()) {
-        const auto charset = quint8(row.data(FontListModel::CharsetRole).toUInt());
-        const QString& sample = m_miniPrevUseFont ? name : m_miniPrevText;
+        const auto charset = quint8(index.data(FontListModel::CharsetRole).toUInt());
+        const QString& sample = m_sampleUsesFamilyName ? name : m_sampleText;
         // A selected row's focus frame runs under its sample: it is drawn afresh.
         if (selected) {
-            m_familyFonts.drawLine(*Canvas, sampleColumn, name, charset, sample, kLineFlags);
+            m_familyFonts.drawLine(canvas, sampleColumn, name, charset, sample, kLineFlags);
         } else {
-            drawSample(*Canvas, sampleColumn, name, charset, sample,
+            drawSample(canvas, sampleColumn, name, charset, sample,
                        palette.color(QPalette::Active, QPalette::Base));
         }
     }
-    Canvas->restore();
+    canvas.restore();
 }
 
 // Over a plain background a sample's pixels can be kept and copied back.

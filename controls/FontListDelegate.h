@@ -20,16 +20,17 @@ public:
 
     FontListDelegate(const QHeaderView* header, QObject* parent = nullptr);
 
-    // The sample text, or each family's own name as its sample when `useFont` is true.
-    void setMiniPreview(const QString& text, bool useFont);
+    // The sample text, or each family's own name as its sample when `useFamilyName` is true.
+    // Nothing is drawn in the sample column until this is called.
+    void setSample(const QString& text, bool useFamilyName);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // Row `Index` of `Control`, drawn into `Rect`.
-    void FontListDrawItem(QPainter* Canvas, const QAbstractItemView* Control, int Index,
-                          const QRect& Rect, bool selected) const;
+    // Row `row` of `view`, drawn into `rect`.
+    void drawRow(QPainter& canvas, const QAbstractItemView& view, int row, const QRect& rect,
+                 bool selected) const;
 
     // The dotted frame of a focused row, made by inverting every other pixel along `rect`:
     // drawn twice over the same pixels it leaves nothing.
@@ -61,8 +62,8 @@ private:
                     const QString& text, const QColor& background) const;
 
     const QHeaderView* m_header;
-    QString m_miniPrevText = QStringLiteral("ABC abc");
-    bool m_miniPrevUseFont = false;
+    QString m_sampleText;
+    bool m_sampleUsesFamilyName = false;
     // Painting is const, but the family fonts are made on first use.
     mutable FamilyFonts m_familyFonts;
     // Samples drawn once and copied after: a family's first sample costs Qt a search of every

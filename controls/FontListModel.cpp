@@ -22,7 +22,7 @@ FontListModel::FontListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int FontListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : Count();
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant FontListModel::data(const QModelIndex& index, int role) const
@@ -34,65 +34,65 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.text;
+        return row.family;
     case CharsetRole:
-        return row.object.Charset;
+        return row.charset;
     default:
         return {};
     }
 }
 
-bool FontListModel::Contains(const QString& text) const
+bool FontListModel::contains(const QString& family) const
 {
-    return m_foldedTexts.contains(folded(text));
+    return m_foldedFamilies.contains(folded(family));
 }
 
 // A refresh asks whether a name is listed and then adds it: the name is folded once for both.
-const QString& FontListModel::folded(const QString& text) const
+const QString& FontListModel::folded(const QString& family) const
 {
-    if (!text.isSharedWith(m_lastText)) {
-        m_lastText = text;
-        m_lastFolded = text.toCaseFolded();
+    if (!family.isSharedWith(m_lastFamily)) {
+        m_lastFamily = family;
+        m_lastFolded = family.toCaseFolded();
     }
     return m_lastFolded;
 }
 
-void FontListModel::AddItem(const QString& text, const TCharset& object)
+void FontListModel::addFamily(const QString& family, quint8 charset)
 {
-    m_foldedTexts.insert(folded(text));
+    m_foldedFamilies.insert(folded(family));
     if (m_updating > 0) {
-        m_rows.push_back({text, object}); // put in order once, at EndUpdate
+        m_rows.push_back({family, charset}); // put in order once, at endUpdate
         return;
     }
-    int row = Count();
+    int row = int(m_rows.size());
     if (m_sorted) {
         const QCollator collator = listCollator();
         const auto place = std::upper_bound(
-            m_rows.begin(), m_rows.end(), text,
-            [&](const QString& t, const Row& r) { return collator.compare(t, r.text) < 0; });
+            m_rows.begin(), m_rows.end(), family,
+            [&](const QString& f, const Row& r) { return collator.compare(f, r.family) < 0; });
         row = int(place - m_rows.begin());
     }
     beginInsertRows({}, row, row);
-    m_rows.insert(m_rows.begin() + row, {text, object});
+    m_rows.insert(m_rows.begin() + row, {family, charset});
     endInsertRows();
 }
 
-void FontListModel::Clear()
+void FontListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
-    m_foldedTexts.clear();
+    m_foldedFamilies.clear();
     endResetModel();
 }
 
-void FontListModel::BeginUpdate()
+void FontListModel::beginUpdate()
 {
     if (m_updating++ == 0) {
         beginResetModel();
     }
 }
 
-void FontListModel::EndUpdate()
+void FontListModel::endUpdate()
 {
     if (m_updating == 0 || --m_updating > 0) {
         return;
@@ -103,15 +103,15 @@ void FontListModel::EndUpdate()
     endResetModel();
 }
 
-void FontListModel::SetSorted(bool sorted)
+void FontListModel::setSorted(bool sorted)
 {
     if (sorted == m_sorted) {
         return;
     }
     m_sorted = sorted;
     if (sorted) {
-        BeginUpdate();
-        EndUpdate();
+        beginUpdate();
+        endUpdate();
     }
 }
 
@@ -122,7 +122,7 @@ void FontListModel::sortRows()
     std::vector<QCollatorSortKey> keys;
     keys.reserve(m_rows.size());
     for (const Row& row : m_rows) {
-        keys.push_back(collator.sortKey(row.text));
+        keys.push_back(collator.sortKey(row.family));
     }
     std::vector<size_t> order(m_rows.size());
     std::iota(order.begin(), order.end(), size_t(0));

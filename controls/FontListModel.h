@@ -3,17 +3,9 @@
 #include <QAbstractListModel>
 #include <QSet>
 
-// The Windows character set under which a family was listed.
-class TCharset
-{
-public:
-    explicit TCharset(quint8 Charset) : Charset(Charset) {}
-    quint8 Charset;
-};
-
-// The rows of the font list: each a family name and its TCharset, behaving as a list box's
-// items do (sorted insertion, case-insensitive lookup, no redraw between BeginUpdate and
-// EndUpdate).
+// The rows of the font list: each a family name and the Windows character set under which it
+// was listed, behaving as a list box's items do (sorted insertion, case-insensitive lookup, no
+// redraw between beginUpdate and endUpdate).
 class FontListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -29,34 +21,33 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    // True when a row's text equals `text`, letter case ignored.
-    bool Contains(const QString& text) const;
-    void AddItem(const QString& text, const TCharset& object);
-    void Clear();
-    void BeginUpdate();
-    void EndUpdate();
+    // True when a row's family equals `family`, letter case ignored.
+    bool contains(const QString& family) const;
+    void addFamily(const QString& family, quint8 charset);
+    void clear();
+    void beginUpdate();
+    void endUpdate();
 
-    bool Sorted() const { return m_sorted; }
+    bool isSorted() const { return m_sorted; }
     // Switching sorting on puts the rows in order at once; switching it off keeps them.
-    void SetSorted(bool sorted);
+    void setSorted(bool sorted);
 
-    int Count() const { return int(m_rows.size()); }
-    const QString& Text(int row) const { return m_rows[row].text; }
-    const TCharset& Object(int row) const { return m_rows[row].object; }
+    const QString& family(int row) const { return m_rows[row].family; }
+    quint8 charset(int row) const { return m_rows[row].charset; }
 
 private:
     struct Row
     {
-        QString text;
-        TCharset object;
+        QString family;
+        quint8 charset;
     };
 
     void sortRows();
-    const QString& folded(const QString& text) const;
+    const QString& folded(const QString& family) const;
 
     std::vector<Row> m_rows;
-    QSet<QString> m_foldedTexts;
-    mutable QString m_lastText; // the last text folded, and its folded form
+    QSet<QString> m_foldedFamilies;
+    mutable QString m_lastFamily; // the last family folded, and its folded form
     mutable QString m_lastFolded;
     int m_updating = 0;
     bool m_sorted = true;

@@ -2,6 +2,7 @@
 
 #include "FontListDelegate.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 FontListView::FontListView(QWidget* parent) : QListView(parent)
@@ -10,6 +11,14 @@ FontListView::FontListView(QWidget* parent) : QListView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // The rows look the same under the mouse: hovering need not repaint them.
     viewport()->setAttribute(Qt::WA_Hover, false);
+}
+
+void FontListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Backspace && model() && model()->rowCount(rootIndex()) == 0) {
+        Q_EMIT emptyListSearched();
+    }
+    QListView::keyPressEvent(event);
 }
 
 // Drawn over the rows, this frame cancels the frame that a selected row carries, so a

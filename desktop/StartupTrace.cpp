@@ -23,11 +23,11 @@ qint64 processStartMs()
     const QByteArray line = stat.readAll();
     // The command name in parentheses may hold spaces: count the fields after it.
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    constexpr int kStartTimeField = 22 - 3; // field 22 of the line, the third after the name
-    if (fields.size() <= kStartTimeField) {
+    constexpr int StartTimeField = 22 - 3; // field 22 of the line, the third after the name
+    if (fields.size() <= StartTimeField) {
         return -1;
     }
-    return fields[kStartTimeField].toLongLong() * 1000 / sysconf(_SC_CLK_TCK);
+    return fields[StartTimeField].toLongLong() * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 qint64 bootTimeMs()

@@ -10,7 +10,7 @@
 namespace {
 
 int s_pipe[2] = {-1, -1};
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+constexpr int HandledSignals[] = {SIGTERM, SIGHUP};
 
 extern "C" void onTerminationSignal(int signal)
 {
@@ -34,14 +34,14 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : kSignals) {
+    for (const int signal : HandledSignals) {
         ::sigaction(signal, &action, nullptr);
     }
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    for (const int signal : kSignals) {
+    for (const int signal : HandledSignals) {
         ::signal(signal, SIG_DFL);
     }
     for (int& end : s_pipe) {

@@ -1,13 +1,13 @@
 #include "FamilyFonts.h"
 
 #include "Charsets.h"
+#include "VerticalFace.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace {
 
-constexpr QChar kVerticalPrefix = u'@';
 constexpr char16_t kSymbolArea = 0xF000;
 
 // Where a turned character's origin goes: its advance runs upwards from there.
@@ -53,9 +53,9 @@ const FamilyFonts::Entry& FamilyFonts::entry(const QString& family, quint8 chars
         return *cached;
     }
     auto* made = new Entry;
-    made->vertical = family.startsWith(kVerticalPrefix);
+    made->vertical = VerticalFace::isVertical(family);
     made->font = base;
-    made->font.setFamilies({made->vertical ? family.mid(1) : family});
+    made->font.setFamilies({VerticalFace::baseFamily(family)});
     // Without merging, a character the family lacks shows as its own missing-glyph box.
     made->font.setStyleStrategy(QFont::StyleStrategy(base.styleStrategy() | QFont::NoFontMerging));
     if (key.symbol) {

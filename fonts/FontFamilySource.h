@@ -34,7 +34,4 @@ public:
     virtual ~FontFamilySource() = default;
     // Every installed family, in a stable order.
     virtual QList<FontFamilyRecord> families() = 0;
-
-    // The process's fontconfig source; its cache lives as long as the process.
-    static FontFamilySource& system();
 };

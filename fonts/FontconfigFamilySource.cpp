@@ -1,9 +1,9 @@
 #include "FontconfigFamilySource.h"
 
 #include "Charsets.h"
+#include "FontconfigList.h"
 #include "SfntCodePages.h"
 
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,21 +13,8 @@
 
 namespace {
 
-struct FontSetDeleter
-{
-    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
-
-// Every font of the current configuration, with `objects` (taken).
-FontSet listFonts(FcObjectSet* objects)
-{
-    FcPattern* all = FcPatternCreate();
-    FontSet fonts(FcFontList(nullptr, all, objects));
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(all);
-    return fonts;
-}
+using FontconfigList::FontSet;
+using FontconfigList::listFonts;
 
 struct CharsetBit
 {
@@ -215,6 +202,14 @@ void release(FcConfig* config)
     }
 }
 
+// Every installed face with what families() makes its records of. The coverage is left to a
+// second listing of the few faces that need it (readCoverage).
+FontSet listFamilyFaces()
+{
+    return listFonts(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT,
+                                      FC_SYMBOL, FC_WEIGHT, FC_SLANT, FC_PIXEL_SIZE, nullptr));
+}
+
 qint64 modificationTime(const QByteArray& path)
 {
     struct stat info
@@ -227,17 +222,6 @@ qint64 modificationTime(const QByteArray& path)
 }
 
 } // namespace
-
-FontFamilySource& FontFamilySource::system()
-{
-    // Made when the program starts building its window, which takes longer than reading.
-    static FontconfigFamilySource& source = []() -> FontconfigFamilySource& {
-        static FontconfigFamilySource made;
-        made.prefetch();
-        return made;
-    }();
-    return source;
-}
 
 FontconfigFamilySource::FontconfigFamilySource() : FontconfigFamilySource(readCodePageRange1) {}
 
@@ -388,14 +372,18 @@ void FontconfigFamilySource::takePrefetched()
     }
 }
 
+int FontconfigFamilySource::listInstalledFaces()
+{
+    const FontSet fonts = listFamilyFaces();
+    return fonts ? fonts->nfont : 0;
+}
+
 QList<FontFamilyRecord> FontconfigFamilySource::families()
 {
     FcInitBringUptoDate();
     followConfiguration();
     takePrefetched();
-    const FontSet fonts =
-        listFonts(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT,
-                                   FC_SYMBOL, FC_WEIGHT, FC_SLANT, FC_PIXEL_SIZE, nullptr));
+    const FontSet fonts = listFamilyFaces();
     if (!fonts) {
         return {};
     }

@@ -32,8 +32,13 @@ public:
     QList<FontFamilyRecord> families() override;
 
     // Starts reading the code page bits of every installed face on a thread of its own, so
-    // that the first enumeration, which waits for it, finds them read.
+    // that the first enumeration, which waits for it, finds them read. Worth calling before
+    // the window is built, which takes longer than the reading.
     void prefetch();
+
+    // Lists the installed faces as families() does, and nothing more: how many there were.
+    // For timing fontconfig's part of an enumeration on its own.
+    static int listInstalledFaces();
 
 private:
     struct CachedFile

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FontFamilySource.h"
-#include "Main.h"
+#include "InstalledFonts.h"
+#include "MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,7 +20,7 @@ public:
     QList<FontFamilyRecord> families() override
     {
         ++calls;
-        return FontFamilySource::system().families();
+        return installedFonts().families();
     }
 };
 
@@ -36,7 +36,7 @@ public:
                 file.write(settings);
             }
         }
-        window = std::make_unique<TKalmoriaMainForm>(source, dir.path());
+        window = std::make_unique<MainWindow>(source, dir.path());
     }
 
     template <typename T> T* child(const char* name) const
@@ -72,5 +72,5 @@ public:
 
     QTemporaryDir dir;
     CountingSource source;
-    std::unique_ptr<TKalmoriaMainForm> window;
+    std::unique_ptr<MainWindow> window;
 };

@@ -28,7 +28,7 @@ QPalette testPalette()
 }
 
 // Label1 of the font panel: a 197 by 24 strip, caption left and vertically centred.
-void setUpLabel1(TBevelLabel& label)
+void setUpLabel1(BevelLabel& label)
 {
     label.setPalette(testPalette());
     QFont font = label.font();
@@ -36,17 +36,17 @@ void setUpLabel1(TBevelLabel& label)
     label.setFont(font);
     label.setText(QStringLiteral("フォント"));
     label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label.setBevelOuter(TBevelLabel::bvRaised);
-    label.setBevelInner(TBevelLabel::bvNone);
+    label.setBevelOuter(BevelLabel::Raised);
+    label.setBevelInner(BevelLabel::NoBevel);
     label.setBevelWidth(1);
     label.resize(197, 24);
 }
 
 // A label with no bevels and its caption at the top left, for comparing captions.
-void setUpPlainLabel(TBevelLabel& label, const QString& caption)
+void setUpPlainLabel(BevelLabel& label, const QString& caption)
 {
     setUpLabel1(label);
-    label.setBevelOuter(TBevelLabel::bvNone);
+    label.setBevelOuter(BevelLabel::NoBevel);
     label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label.setText(caption);
     label.resize(120, 30);
@@ -121,52 +121,51 @@ private Q_SLOTS:
 
 void tst_BevelLabel::defaults()
 {
-    TBevelLabel label;
-    QCOMPARE(label.BevelOuter(), TBevelLabel::bvNone);
-    QCOMPARE(label.BevelInner(), TBevelLabel::bvRaised);
-    QCOMPARE(label.BevelWidth(), 1u);
-    QVERIFY(!label.AutoSize());
+    BevelLabel label;
+    QCOMPARE(label.bevelOuter(), BevelLabel::NoBevel);
+    QCOMPARE(label.bevelInner(), BevelLabel::Raised);
+    QCOMPARE(label.bevelWidth(), 1u);
+    QVERIFY(!label.autoSize());
 }
 
 void tst_BevelLabel::frames_data()
 {
-    QTest::addColumn<TBevelLabel::TBevelCut>("outer");
-    QTest::addColumn<TBevelLabel::TBevelCut>("inner");
+    QTest::addColumn<BevelLabel::BevelCut>("outer");
+    QTest::addColumn<BevelLabel::BevelCut>("inner");
     QTest::addColumn<quint32>("width");
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("bottom");
     QTest::addColumn<QString>("right");
-    QTest::newRow("Label1: outer raised")
-        << TBevelLabel::bvRaised << TBevelLabel::bvNone << 1u << "LB"
-        << "LB"
-        << "DB"
-        << "DB";
-    QTest::newRow("outer lowered") << TBevelLabel::bvLowered << TBevelLabel::bvNone << 1u << "DB"
+    QTest::newRow("Label1: outer raised") << BevelLabel::Raised << BevelLabel::NoBevel << 1u << "LB"
+                                          << "LB"
+                                          << "DB"
+                                          << "DB";
+    QTest::newRow("outer lowered") << BevelLabel::Lowered << BevelLabel::NoBevel << 1u << "DB"
                                    << "DB"
                                    << "LB"
                                    << "LB";
     QTest::newRow("inner raised, as constructed")
-        << TBevelLabel::bvNone << TBevelLabel::bvRaised << 1u << "LB"
+        << BevelLabel::NoBevel << BevelLabel::Raised << 1u << "LB"
         << "LB"
         << "DB"
         << "DB";
-    QTest::newRow("two pixels wide") << TBevelLabel::bvRaised << TBevelLabel::bvNone << 2u << "LLBB"
+    QTest::newRow("two pixels wide") << BevelLabel::Raised << BevelLabel::NoBevel << 2u << "LLBB"
                                      << "LLBB"
                                      << "DDBB"
                                      << "DDBB";
     QTest::newRow("raised outside, lowered inside")
-        << TBevelLabel::bvRaised << TBevelLabel::bvLowered << 1u << "LBDB"
+        << BevelLabel::Raised << BevelLabel::Lowered << 1u << "LBDB"
         << "LBDB"
         << "DBLB"
         << "DBLB";
     QTest::newRow("space outside, raised inside")
-        << TBevelLabel::bvSpace << TBevelLabel::bvRaised << 1u << "BLB"
+        << BevelLabel::Space << BevelLabel::Raised << 1u << "BLB"
         << "BLB"
         << "BDB"
         << "BDB";
     QTest::newRow("both two pixels wide")
-        << TBevelLabel::bvLowered << TBevelLabel::bvRaised << 2u << "DDBBLLBB"
+        << BevelLabel::Lowered << BevelLabel::Raised << 2u << "DDBBLLBB"
         << "DDBBLLBB"
         << "LLBBDDBB"
         << "LLBBDDBB";
@@ -174,14 +173,14 @@ void tst_BevelLabel::frames_data()
 
 void tst_BevelLabel::frames()
 {
-    QFETCH(TBevelLabel::TBevelCut, outer);
-    QFETCH(TBevelLabel::TBevelCut, inner);
+    QFETCH(BevelLabel::BevelCut, outer);
+    QFETCH(BevelLabel::BevelCut, inner);
     QFETCH(quint32, width);
     QFETCH(QString, top);
     QFETCH(QString, left);
     QFETCH(QString, bottom);
     QFETCH(QString, right);
-    TBevelLabel label;
+    BevelLabel label;
     setUpLabel1(label);
     label.setBevelOuter(outer);
     label.setBevelInner(inner);
@@ -198,9 +197,9 @@ void tst_BevelLabel::frames()
 
 void tst_BevelLabel::disabledLooksTheSame()
 {
-    TBevelLabel label;
+    BevelLabel label;
     setUpLabel1(label);
-    label.setBevelInner(TBevelLabel::bvLowered);
+    label.setBevelInner(BevelLabel::Lowered);
     const QImage enabled = rendered(label);
     label.setEnabled(false);
     QCOMPARE(rendered(label), enabled);
@@ -208,7 +207,7 @@ void tst_BevelLabel::disabledLooksTheSame()
 
 void tst_BevelLabel::translucentLeavesWhatIsUnderneath()
 {
-    TBevelLabel label;
+    BevelLabel label;
     setUpLabel1(label);
     label.setAttribute(Qt::WA_TranslucentBackground);
     const QImage image = rendered(label, Qt::magenta);
@@ -220,7 +219,7 @@ void tst_BevelLabel::widestBevelFillsTheStrip()
 {
     // GIVEN a bevel wider than the strip WHEN it is drawn THEN its rings cover the strip,
     // top-left light and bottom-right dark, and drawing ends.
-    TBevelLabel label;
+    BevelLabel label;
     setUpLabel1(label);
     label.setBevelWidth(UINT_MAX);
     const QImage image = rendered(label);
@@ -249,9 +248,9 @@ void tst_BevelLabel::ampersand()
     QFETCH(QString, caption);
     QFETCH(QString, shown);
     QFETCH(bool, underlined);
-    TBevelLabel label;
+    BevelLabel label;
     setUpPlainLabel(label, caption);
-    TBevelLabel reference;
+    BevelLabel reference;
     setUpPlainLabel(reference, shown);
 
     const QImage image = rendered(label);
@@ -267,9 +266,9 @@ void tst_BevelLabel::ampersand()
 
 void tst_BevelLabel::doubledAmpersandDrawsOne()
 {
-    TBevelLabel label;
+    BevelLabel label;
     setUpPlainLabel(label, QStringLiteral("A&&B"));
-    TBevelLabel reference;
+    BevelLabel reference;
     setUpPlainLabel(reference, QStringLiteral("AB"));
 
     const QImage image = rendered(label);
@@ -291,7 +290,7 @@ void tst_BevelLabel::captionIsVerticallyCentred_data()
 void tst_BevelLabel::captionIsVerticallyCentred()
 {
     QFETCH(int, height);
-    TBevelLabel label;
+    BevelLabel label;
     setUpLabel1(label);
     label.resize(label.width(), height);
 
@@ -308,7 +307,7 @@ void tst_BevelLabel::captionAtBottomStaysOffTheFrame()
 {
     // GIVEN a bottom layout WHEN drawn THEN the bottom frame and the gap above it stay clear
     // of the caption, which sits just above them.
-    TBevelLabel label;
+    BevelLabel label;
     setUpLabel1(label);
     label.setAlignment(Qt::AlignLeft | Qt::AlignBottom);
 
@@ -325,32 +324,31 @@ void tst_BevelLabel::captionAtBottomStaysOffTheFrame()
 
 void tst_BevelLabel::autoSizeGrowth_data()
 {
-    QTest::addColumn<TBevelLabel::TBevelCut>("outer");
-    QTest::addColumn<TBevelLabel::TBevelCut>("inner");
+    QTest::addColumn<BevelLabel::BevelCut>("outer");
+    QTest::addColumn<BevelLabel::BevelCut>("inner");
     QTest::addColumn<quint32>("width");
     QTest::addColumn<int>("growth");
     // Growth over the bare caption: the insets before the caption, then W for an outer
     // bevel and 2·W for an inner one.
-    QTest::newRow("no bevels") << TBevelLabel::bvNone << TBevelLabel::bvNone << 1u << 0;
-    QTest::newRow("outer raised") << TBevelLabel::bvRaised << TBevelLabel::bvNone << 1u << 3;
-    QTest::newRow("outer lowered, 2 wide")
-        << TBevelLabel::bvLowered << TBevelLabel::bvNone << 2u << 6;
-    QTest::newRow("outer space, 2 wide") << TBevelLabel::bvSpace << TBevelLabel::bvNone << 2u << 4;
-    QTest::newRow("inner raised") << TBevelLabel::bvNone << TBevelLabel::bvRaised << 1u << 4;
-    QTest::newRow("both raised") << TBevelLabel::bvRaised << TBevelLabel::bvRaised << 1u << 7;
+    QTest::newRow("no bevels") << BevelLabel::NoBevel << BevelLabel::NoBevel << 1u << 0;
+    QTest::newRow("outer raised") << BevelLabel::Raised << BevelLabel::NoBevel << 1u << 3;
+    QTest::newRow("outer lowered, 2 wide") << BevelLabel::Lowered << BevelLabel::NoBevel << 2u << 6;
+    QTest::newRow("outer space, 2 wide") << BevelLabel::Space << BevelLabel::NoBevel << 2u << 4;
+    QTest::newRow("inner raised") << BevelLabel::NoBevel << BevelLabel::Raised << 1u << 4;
+    QTest::newRow("both raised") << BevelLabel::Raised << BevelLabel::Raised << 1u << 7;
 }
 
 void tst_BevelLabel::autoSizeGrowth()
 {
-    QFETCH(TBevelLabel::TBevelCut, outer);
-    QFETCH(TBevelLabel::TBevelCut, inner);
+    QFETCH(BevelLabel::BevelCut, outer);
+    QFETCH(BevelLabel::BevelCut, inner);
     QFETCH(quint32, width);
     QFETCH(int, growth);
-    TBevelLabel bare;
+    BevelLabel bare;
     setUpLabel1(bare);
-    bare.setBevelOuter(TBevelLabel::bvNone);
+    bare.setBevelOuter(BevelLabel::NoBevel);
     bare.setAutoSize(true);
-    TBevelLabel label;
+    BevelLabel label;
     setUpLabel1(label);
     label.setAutoSize(true);
     label.setBevelOuter(outer);
@@ -363,19 +361,19 @@ void tst_BevelLabel::autoSizeGrowth()
 
 void tst_BevelLabel::autoSizeOffKeepsSize()
 {
-    TBevelLabel label;
+    BevelLabel label;
     setUpLabel1(label);
-    label.setBevelInner(TBevelLabel::bvRaised);
+    label.setBevelInner(BevelLabel::Raised);
     label.setBevelWidth(5);
     QCOMPARE(label.size(), QSize(197, 24));
 }
 
 void tst_BevelLabel::emptyCaptionKeepsLineHeight()
 {
-    TBevelLabel empty;
+    BevelLabel empty;
     setUpPlainLabel(empty, QString());
     empty.setAutoSize(true);
-    TBevelLabel letters;
+    BevelLabel letters;
     setUpPlainLabel(letters, QStringLiteral("AB"));
     letters.setAutoSize(true);
     QVERIFY(empty.height() > 0);

@@ -2,6 +2,7 @@
 #include "FamilyFonts.h"
 #include "FontListDelegate.h"
 #include "FontListModel.h"
+#include "FontListPanel.h"
 #include "FontListView.h"
 #include "InterfaceFont.h"
 
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -31,28 +31,21 @@ const QString kPrivateSymbol = QStringLiteral("Kalmoria Private Symbol");
 
 using Families = QList<QPair<QString, quint8>>;
 
-// The list as the main window builds it: a header of three sections above a FontListView
-// drawn by FontListDelegate, and a line edit to take the focus away from the list.
+// The font panel as the main window has it, with its rows in the order given, and a line
+// edit to take the focus away from the list.
 class ListFixture
 {
 public:
     explicit ListFixture(const Families& families)
     {
-        header.setModel(&captions);
-        header.setMinimumSectionSize(0);
         setWidths({20, 100, 100});
-        rows.SetSorted(false);
+        panel->setSample(QStringLiteral("ABC abc"), false);
+        rows.setSorted(false);
         for (const auto& [name, charset] : families) {
-            rows.AddItem(name, TCharset(charset));
+            rows.addFamily(name, charset);
         }
-        list = new FontListView(&window);
-        list->setModel(&rows);
-        list->setFont(interfaceFont(13));
-        delegate = new FontListDelegate(&header, list);
-        list->setItemDelegate(delegate);
-        elsewhere = new QLineEdit(&window);
         auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(list);
+        layout->addWidget(panel);
         layout->addWidget(elsewhere);
         window.resize(kImageWidth, 200);
     }
@@ -60,7 +53,7 @@ public:
     void setWidths(const QList<int>& widths)
     {
         for (int section = 0; section < widths.size(); ++section) {
-            header.resizeSection(section, widths[section]);
+            header->resizeSection(section, widths[section]);
         }
     }
 
@@ -70,8 +63,7 @@ public:
         QImage image(kImageWidth, kRowHeight, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::magenta);
         QPainter painter(&image);
-        delegate->FontListDrawItem(&painter, list, index, QRect(0, 0, rowWidth, kRowHeight),
-                                   selected);
+        delegate->drawRow(painter, *list, index, QRect(0, 0, rowWidth, kRowHeight), selected);
         return image;
     }
 
@@ -86,13 +78,13 @@ public:
         return QTest::qWaitForWindowActive(&window);
     }
 
-    QStandardItemModel captions{0, 3};
-    QHeaderView header{Qt::Horizontal};
-    FontListModel rows;
     QWidget window;
-    FontListView* list = nullptr;
-    FontListDelegate* delegate = nullptr;
-    QLineEdit* elsewhere = nullptr;
+    FontListPanel* panel = new FontListPanel(&window);
+    FontListModel& rows = panel->rows();
+    FontListView* list = panel->list();
+    QHeaderView* header = panel->findChild<QHeaderView*>(QStringLiteral("FontsHeader"));
+    FontListDelegate* delegate = qobject_cast<FontListDelegate*>(list->itemDelegate());
+    QLineEdit* elsewhere = new QLineEdit(&window);
 };
 
 QFont familyFont(const QString& family)
@@ -392,9 +384,9 @@ void tst_FontListDelegate::focusFrames()
     (listFocused ? static_cast<QWidget*>(fixture.list) : fixture.elsewhere)->setFocus();
     QTRY_COMPARE(fixture.list->hasFocus(), listFocused);
     if (rebuilt) {
-        fixture.rows.Clear();
+        fixture.rows.clear();
         for (const auto& [name, charset] : families) {
-            fixture.rows.AddItem(name, TCharset(charset));
+            fixture.rows.addFamily(name, charset);
         }
     }
 
@@ -437,7 +429,7 @@ void tst_FontListDelegate::sampleIsDrawnInTheRowsFamily()
     QFETCH(QString, text);
     QFETCH(QString, reference);
     ListFixture fixture({{family, charset}});
-    fixture.delegate->setMiniPreview(text, false);
+    fixture.delegate->setSample(text, false);
     const QImage sample = fixture.drawRow(0, false).copy(kSampleColumn);
     QVERIFY(!isBlank(sample, fixture.colour(QPalette::Base)));
     QCOMPARE(sample, drawnAlone(fixture, familyFont(family), reference, kSampleColumn));
@@ -457,7 +449,7 @@ void tst_FontListDelegate::missingCharacterShowsTheFamilysOwnBox()
     QFETCH(QString, family);
     QFETCH(bool, hollow);
     ListFixture fixture({{family, ANSI_CHARSET}});
-    fixture.delegate->setMiniPreview(QStringLiteral("あ"), false);
+    fixture.delegate->setSample(QStringLiteral("あ"), false);
     const QImage sample = fixture.drawRow(0, false).copy(kSampleColumn);
     const QList<QRect> glyphs = inkRuns(sample);
     QCOMPARE(glyphs.size(), 1);
@@ -501,7 +493,7 @@ void tst_FontListDelegate::ampersandUnderlinesTheNextCharacter()
     QFETCH(QString, plain);
     QFETCH(int, underlined);
     ListFixture fixture({{inName ? text : family, charset}});
-    fixture.delegate->setMiniPreview(inName ? QString() : text, false);
+    fixture.delegate->setSample(inName ? QString() : text, false);
     const QRect column = inName ? kNameColumn : kSampleColumn;
     const QFont font = inName ? fixture.list->font() : familyFont(family);
     const QImage drawn = fixture.drawRow(0, false).copy(column);
@@ -552,7 +544,7 @@ void tst_FontListDelegate::sampleText()
     QFETCH(QString, sample);
     const QString family = QStringLiteral("Kalmoria Mincho");
     ListFixture fixture({{family, ANSI_CHARSET}});
-    fixture.delegate->setMiniPreview(text, useFont);
+    fixture.delegate->setSample(text, useFont);
     const QImage row = fixture.drawRow(0, false);
     QCOMPARE(row.copy(kNameColumn), drawnAlone(fixture, fixture.list->font(), family, kNameColumn));
     QCOMPARE(row.copy(kSampleColumn),
@@ -566,13 +558,13 @@ void tst_FontListDelegate::verticalFaceTurnsEachCharacter()
 {
     ListFixture fixture({{QStringLiteral("Kalmoria Case"), ANSI_CHARSET},
                          {QStringLiteral("@Kalmoria Case"), SHIFTJIS_CHARSET}});
-    fixture.delegate->setMiniPreview(QStringLiteral("A"), false);
+    fixture.delegate->setSample(QStringLiteral("A"), false);
     const QImage upright = inkShape(fixture.drawRow(0, false).copy(kSampleColumn));
     QVERIFY(upright.height() > 2 * upright.width());
     QCOMPARE(inkShape(fixture.drawRow(1, false).copy(kSampleColumn)),
              upright.transformed(QTransform().rotate(-90)));
 
-    fixture.delegate->setMiniPreview(QStringLiteral("Aあ"), false);
+    fixture.delegate->setSample(QStringLiteral("Aあ"), false);
     const QList<QRect> glyphs = inkRuns(fixture.drawRow(1, false).copy(kSampleColumn));
     QCOMPARE(glyphs.size(), 2);
     const QRect bar = glyphs[0];

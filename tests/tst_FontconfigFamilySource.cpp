@@ -1,4 +1,5 @@
-#include "EnumFontFamilies.h"
+#include "Charsets.h"
+#include "FontEnumeration.h"
 #include "FontconfigFamilySource.h"
 #include "SfntCodePages.h"
 
@@ -40,13 +41,13 @@ private:
 QStringList reportLines(FontFamilySource& source)
 {
     QStringList lines;
-    EnumerateFontFamilies(source, 1, {}, 0, [&](qint32, const TFont& font, qint32 type, qint32) {
+    enumerateFontFamilies(source, DEFAULT_CHARSET, {}, [&](const FontReport& report) {
         lines.append(QStringLiteral("%1 %2 %3 %4 %5")
-                         .arg(font.Name)
-                         .arg(font.Charset)
-                         .arg(type)
-                         .arg(font.Height)
-                         .arg(font.Style.toInt()));
+                         .arg(report.name)
+                         .arg(report.charset)
+                         .arg(report.fontType)
+                         .arg(report.height)
+                         .arg(report.style.toInt()));
     });
     return lines;
 }

@@ -1,5 +1,5 @@
 #include "Charsets.h"
-#include "EnumFontFamilies.h"
+#include "FontEnumeration.h"
 #include "FontconfigFamilySource.h"
 #include "SfntCodePages.h"
 
@@ -15,10 +15,9 @@ QMap<QString, QList<quint8>> charsetsByName()
 {
     FontconfigFamilySource source;
     QMap<QString, QList<quint8>> reports;
-    EnumerateFontFamilies(source, DEFAULT_CHARSET, {}, 0,
-                          [&](qint32, const TFont& font, qint32, qint32) {
-                              reports[font.Name].append(font.Charset);
-                          });
+    enumerateFontFamilies(source, DEFAULT_CHARSET, {}, [&](const FontReport& report) {
+        reports[report.name].append(report.charset);
+    });
     return reports;
 }
 

@@ -84,11 +84,11 @@ void tst_MemIniFile::readBoolAndWriteBack()
     writeFile(settingsPath(), "[Show]\r\nRowFont=" + value + "\r\n");
 
     MemIniFile ini(settingsPath());
-    const bool rowFont = ini.ReadBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false);
+    const bool rowFont = ini.readBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false);
     QCOMPARE(rowFont, expected);
 
-    ini.WriteBool(QStringLiteral("Show"), QStringLiteral("RowFont"), rowFont);
-    ini.UpdateFile();
+    ini.writeBool(QStringLiteral("Show"), QStringLiteral("RowFont"), rowFont);
+    ini.updateFile();
     QCOMPARE(readFile(settingsPath()),
              QByteArray("[Show]\r\nRowFont=") + (expected ? "1" : "0") + "\r\n\r\n");
 }
@@ -127,13 +127,13 @@ void tst_MemIniFile::readInteger()
     writeFile(settingsPath(), "[Preview]\r\nPreviewSize=" + value + "\r\n");
 
     MemIniFile ini(settingsPath());
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12),
+    QCOMPARE(ini.readInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12),
              expected);
 
     // The same text given in memory, where no stripping happens, reads the same.
-    ini.WriteString(QStringLiteral("Preview"), QStringLiteral("PreviewSize"),
+    ini.writeString(QStringLiteral("Preview"), QStringLiteral("PreviewSize"),
                     QString::fromLatin1(value));
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12),
+    QCOMPARE(ini.readInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12),
              expected);
 }
 
@@ -161,7 +161,7 @@ void tst_MemIniFile::readString()
     writeFile(settingsPath(), "[Preview]\r\n" + line + "\r\n");
 
     const MemIniFile ini(settingsPath());
-    const QString value = ini.ReadString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
+    const QString value = ini.readString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
                                          QStringLiteral("ABC abc"));
     QCOMPARE(value, expected);
 }
@@ -189,12 +189,12 @@ void tst_MemIniFile::writtenTextReadsBack()
     QFETCH(QString, readBack);
 
     MemIniFile written(settingsPath());
-    written.WriteString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), value);
-    written.UpdateFile();
+    written.writeString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), value);
+    written.updateFile();
     QCOMPARE(readFile(settingsPath()), "[Preview]\r\n" + line + "\r\n\r\n");
 
     const MemIniFile read(settingsPath());
-    QCOMPARE(read.ReadString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
+    QCOMPARE(read.readString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
                              QStringLiteral("ABC abc")),
              readBack);
 }
@@ -204,10 +204,10 @@ void tst_MemIniFile::lowerCaseNamesMatchAndKeyTakesProgramCase()
     writeFile(settingsPath(), "[show]\r\nrowfont=1\r\ntruetypeonly=0\r\n");
 
     MemIniFile ini(settingsPath());
-    QCOMPARE(ini.ReadBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false), true);
-    ini.WriteBool(QStringLiteral("Show"), QStringLiteral("RowFont"), true);
-    ini.WriteBool(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"), true);
-    ini.UpdateFile();
+    QCOMPARE(ini.readBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false), true);
+    ini.writeBool(QStringLiteral("Show"), QStringLiteral("RowFont"), true);
+    ini.writeBool(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"), true);
+    ini.updateFile();
 
     QCOMPARE(readFile(settingsPath()), QByteArray("[show]\r\nRowFont=1\r\nTrueTypeOnly=1\r\n\r\n"));
 }
@@ -241,10 +241,10 @@ void tst_MemIniFile::ignoredLinesDroppedOthersKeptInPlace()
     writeFile(settingsPath(), lines.join(lineBreak));
 
     MemIniFile ini(settingsPath());
-    ini.WriteBool(QStringLiteral("Show"), QStringLiteral("RowFont"), true);
-    ini.WriteBool(QStringLiteral("Window"), QStringLiteral("TopMost"), true);
-    ini.WriteInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12);
-    ini.UpdateFile();
+    ini.writeBool(QStringLiteral("Show"), QStringLiteral("RowFont"), true);
+    ini.writeBool(QStringLiteral("Window"), QStringLiteral("TopMost"), true);
+    ini.writeInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12);
+    ini.updateFile();
 
     QCOMPARE(readFile(settingsPath()), QByteArray("[Show]\r\n"
                                                   "RowFont=1\r\n"
@@ -268,8 +268,8 @@ void tst_MemIniFile::nulEndsTheText()
               QByteArrayLiteral("[Show]\r\nRowFont=1\r\nType=4\0\r\n[Window]\r\nTopMost=1\r\n"));
 
     const MemIniFile ini(settingsPath());
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0), 4);
-    QCOMPARE(ini.ReadBool(QStringLiteral("Window"), QStringLiteral("TopMost"), false), false);
+    QCOMPARE(ini.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0), 4);
+    QCOMPARE(ini.readBool(QStringLiteral("Window"), QStringLiteral("TopMost"), false), false);
 }
 
 void tst_MemIniFile::repeatedNames_data()
@@ -297,9 +297,9 @@ void tst_MemIniFile::repeatedNames()
     writeFile(settingsPath(), content);
 
     MemIniFile ini(settingsPath());
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0), type);
-    ini.WriteInteger(QStringLiteral("Show"), QStringLiteral("Type"), 5);
-    ini.UpdateFile();
+    QCOMPARE(ini.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0), type);
+    ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 5);
+    ini.updateFile();
     QCOMPARE(readFile(settingsPath()), afterWritingFive);
 }
 
@@ -311,11 +311,11 @@ void tst_MemIniFile::trailByteLetterIsNoAsciiLetter()
     writeFile(settingsPath(), "[Show]\r\nk\x83\x61=1\r\n");
 
     MemIniFile ini(settingsPath());
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Show"), "K" + di, 0), 1);
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Show"), "K" + a, 0), 0);
+    QCOMPARE(ini.readInteger(QStringLiteral("Show"), "K" + di, 0), 1);
+    QCOMPARE(ini.readInteger(QStringLiteral("Show"), "K" + a, 0), 0);
 
-    ini.WriteInteger(QStringLiteral("Show"), "K" + a, 2);
-    ini.UpdateFile();
+    ini.writeInteger(QStringLiteral("Show"), "K" + a, 2);
+    ini.updateFile();
     QCOMPARE(readFile(settingsPath()), QByteArray("[Show]\r\nk\x83\x61=1\r\nK\x83\x41=2\r\n\r\n"));
 }
 
@@ -325,7 +325,7 @@ void tst_MemIniFile::trailByteBracketClosesNoHeader()
     writeFile(settingsPath(), "[Show]\r\n[\x81\x5D\r\nRowFont=1\r\n");
 
     const MemIniFile ini(settingsPath());
-    QCOMPARE(ini.ReadBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false), true);
+    QCOMPARE(ini.readBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false), true);
 }
 
 void tst_MemIniFile::controlCodeAfterLeadByteSurvivesWriting()
@@ -335,25 +335,25 @@ void tst_MemIniFile::controlCodeAfterLeadByteSurvivesWriting()
     const QByteArray stored = "[Show]\r\nType=0\r\n\r\n[\x95\x15]\r\nType=4\r\n\r\n";
     writeFile(settingsPath(), stored);
     MemIniFile first(settingsPath());
-    QCOMPARE(first.ReadInteger(QStringLiteral("Show"), QStringLiteral("Type"), -1), 0);
-    first.UpdateFile();
+    QCOMPARE(first.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), -1), 0);
+    first.updateFile();
     QCOMPARE(readFile(settingsPath()), stored);
     const MemIniFile second(settingsPath());
-    QCOMPARE(second.ReadInteger(QStringLiteral("Show"), QStringLiteral("Type"), -1), 0);
+    QCOMPARE(second.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), -1), 0);
 }
 
 void tst_MemIniFile::defaultFileFromNoFile()
 {
     MemIniFile ini(settingsPath());
-    ini.WriteBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false);
-    ini.WriteBool(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"), false);
-    ini.WriteInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0);
-    ini.WriteBool(QStringLiteral("Window"), QStringLiteral("TopMost"), false);
-    ini.WriteString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
+    ini.writeBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false);
+    ini.writeBool(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"), false);
+    ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0);
+    ini.writeBool(QStringLiteral("Window"), QStringLiteral("TopMost"), false);
+    ini.writeString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
                     QStringLiteral("ABC abc"));
-    ini.WriteBool(QStringLiteral("Preview"), QStringLiteral("MiniPrevUseFont"), false);
-    ini.WriteInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12);
-    ini.UpdateFile();
+    ini.writeBool(QStringLiteral("Preview"), QStringLiteral("MiniPrevUseFont"), false);
+    ini.writeInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12);
+    ini.updateFile();
 
     QCOMPARE(readFile(settingsPath()), QByteArray("[Show]\r\n"
                                                   "RowFont=0\r\n"
@@ -398,9 +398,9 @@ void tst_MemIniFile::writeIntoMissingFolderThrows()
 {
     const QString path = m_dir->filePath(QStringLiteral("missing/Kalmoria.ini"));
     MemIniFile ini(path);
-    ini.WriteInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0);
+    ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0);
 
-    QCOMPARE(errorMessage([&ini] { ini.UpdateFile(); }), cannotCreate(path));
+    QCOMPARE(errorMessage([&ini] { ini.updateFile(); }), cannotCreate(path));
 }
 
 void tst_MemIniFile::writeIntoReadOnlyFolderKeepsOldFile()
@@ -411,13 +411,13 @@ void tst_MemIniFile::writeIntoReadOnlyFolderKeepsOldFile()
     const QByteArray old = "[Show]\r\nType=4\r\n";
     writeFile(settingsPath(), old);
     MemIniFile ini(settingsPath());
-    ini.WriteInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0);
+    ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0);
 
     const auto writable = QFile::permissions(m_dir->path());
     QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const auto restore = qScopeGuard([&] { QFile::setPermissions(m_dir->path(), writable); });
 
-    QCOMPARE(errorMessage([&ini] { ini.UpdateFile(); }), cannotCreate(settingsPath()));
+    QCOMPARE(errorMessage([&ini] { ini.updateFile(); }), cannotCreate(settingsPath()));
     QCOMPARE(readFile(settingsPath()), old);
 }
 
@@ -428,7 +428,7 @@ void tst_MemIniFile::interruptedWriteKeepsOldFile()
     const QByteArray old = "[Show]\r\nType=4\r\n";
     writeFile(settingsPath(), old);
     MemIniFile ini(settingsPath());
-    ini.WriteString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), QString(4096, u'x'));
+    ini.writeString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), QString(4096, u'x'));
 
     rlimit limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -436,7 +436,7 @@ void tst_MemIniFile::interruptedWriteKeepsOldFile()
     limit.rlim_cur = 64;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const QString message = errorMessage([&ini] { ini.UpdateFile(); });
+    const QString message = errorMessage([&ini] { ini.updateFile(); });
     setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, oldHandler);
 

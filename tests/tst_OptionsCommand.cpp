@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "Option.h"
+#include "OptionsDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,12 +13,18 @@
 
 namespace {
 
+// The dialog's control named `name`.
+template <typename T> T* part(const OptionsDialog& dialog, const char* name)
+{
+    return dialog.findChild<T*>(QString::fromLatin1(name));
+}
+
 // Opens the options dialog from the menu and lets `act` work on it while it is shown.
-void withOptions(const MainWindowFixture& fixture, const std::function<void(TOptionDialog&)>& act)
+void withOptions(const MainWindowFixture& fixture, const std::function<void(OptionsDialog&)>& act)
 {
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TOptionDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         seen = true;
         act(*dialog);
@@ -54,7 +60,7 @@ void tst_OptionsCommand::okWithoutChangeStillRebuilds()
 {
     MainWindowFixture fixture;
     const int refreshes = fixture.source.calls;
-    withOptions(fixture, [](TOptionDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); });
+    withOptions(fixture, [](OptionsDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); });
     QCOMPARE(fixture.source.calls, refreshes + 1);
     QCOMPARE(fixture.panel(3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:12"));
 }
@@ -62,12 +68,13 @@ void tst_OptionsCommand::okWithoutChangeStillRebuilds()
 void tst_OptionsCommand::okStoresTheThreeValues()
 {
     MainWindowFixture fixture;
-    withOptions(fixture, [](TOptionDialog& dialog) {
-        QCOMPARE(dialog.MiniPreviewStringEdit->text(), QStringLiteral("ABC abc"));
-        dialog.MiniPreviewStringEdit->clear();
-        dialog.MiniPreviewFontName->setChecked(true);
-        dialog.FontSizeEdit->setValue(48);
-        dialog.OKBtn->click();
+    withOptions(fixture, [](OptionsDialog& dialog) {
+        QCOMPARE(part<QLineEdit>(dialog, "MiniPreviewStringEdit")->text(),
+                 QStringLiteral("ABC abc"));
+        part<QLineEdit>(dialog, "MiniPreviewStringEdit")->clear();
+        part<QCheckBox>(dialog, "MiniPreviewFontName")->setChecked(true);
+        part<QSpinBox>(dialog, "FontSizeEdit")->setValue(48);
+        part<QPushButton>(dialog, "OKBtn")->click();
     });
     QCOMPARE(fixture.panel(3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:48"));
     const QByteArray settings = closeAndReadSettings(fixture);
@@ -87,12 +94,12 @@ void tst_OptionsCommand::otherEndingsChangeNothing()
     QFETCH(int, ending);
     MainWindowFixture fixture;
     const int refreshes = fixture.source.calls;
-    withOptions(fixture, [ending](TOptionDialog& dialog) {
-        dialog.MiniPreviewStringEdit->setText(QStringLiteral("changed"));
-        dialog.MiniPreviewFontName->setChecked(true);
-        dialog.FontSizeEdit->setValue(40);
+    withOptions(fixture, [ending](OptionsDialog& dialog) {
+        part<QLineEdit>(dialog, "MiniPreviewStringEdit")->setText(QStringLiteral("changed"));
+        part<QCheckBox>(dialog, "MiniPreviewFontName")->setChecked(true);
+        part<QSpinBox>(dialog, "FontSizeEdit")->setValue(40);
         if (ending == 0) {
-            dialog.CancelBtn->click();
+            part<QPushButton>(dialog, "CancelBtn")->click();
         } else if (ending == 1) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
         } else {
@@ -118,9 +125,9 @@ void tst_OptionsCommand::sizeShownWithinRange()
     QFETCH(int, stored);
     QFETCH(int, shown);
     MainWindowFixture fixture("[Preview]\r\nPreviewSize=" + QByteArray::number(stored) + "\r\n");
-    withOptions(fixture, [shown](TOptionDialog& dialog) {
-        QCOMPARE(dialog.FontSizeEdit->value(), shown);
-        dialog.OKBtn->click();
+    withOptions(fixture, [shown](OptionsDialog& dialog) {
+        QCOMPARE(part<QSpinBox>(dialog, "FontSizeEdit")->value(), shown);
+        part<QPushButton>(dialog, "OKBtn")->click();
     });
     QCOMPARE(fixture.panel(3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:%1").arg(shown));
 }
@@ -128,11 +135,11 @@ void tst_OptionsCommand::sizeShownWithinRange()
 void tst_OptionsCommand::longHintReachesMainStatusBar()
 {
     MainWindowFixture fixture;
-    withOptions(fixture, [&fixture](TOptionDialog& dialog) {
+    withOptions(fixture, [&fixture](OptionsDialog& dialog) {
         QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(dialog.MiniPreviewStringEdit, &enter);
+        QApplication::sendEvent(part<QLineEdit>(dialog, "MiniPreviewStringEdit"), &enter);
         QCOMPARE(fixture.panel(0), QStringLiteral("ミニプレビュー文章"));
-        QApplication::sendEvent(dialog.OKBtn, &enter);
+        QApplication::sendEvent(part<QPushButton>(dialog, "OKBtn"), &enter);
         QCOMPARE(fixture.panel(0), QString());
         dialog.reject();
     });

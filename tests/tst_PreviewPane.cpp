@@ -172,7 +172,7 @@ void tst_PreviewPane::typingSearchInEmptyListRaisesIndexError()
         QList<FontFamilyRecord> families() override { return {}; }
     } noFonts;
     QTemporaryDir dir;
-    TKalmoriaMainForm window(noFonts, dir.path());
+    MainWindow window(noFonts, dir.path());
     auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("FontList"));
     QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     const QStringList errors = errorBoxesOf([&] { QApplication::sendEvent(list, &backspace); });

@@ -1,7 +1,7 @@
 #include "Cp932.h"
 #include "ErrorBoxes.h"
-#include "FontFamilySource.h"
-#include "Main.h"
+#include "InstalledFonts.h"
+#include "MainWindow.h"
 
 #include "TestFiles.h"
 
@@ -31,9 +31,9 @@ public:
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QByteArray settings() const { return readFile(path("Kalmoria.ini")); }
 
-    std::unique_ptr<TKalmoriaMainForm> start()
+    std::unique_ptr<MainWindow> start()
     {
-        return std::make_unique<TKalmoriaMainForm>(FontFamilySource::system(), dir.path());
+        return std::make_unique<MainWindow>(installedFonts(), dir.path());
     }
 
     QTemporaryDir dir;
@@ -101,7 +101,7 @@ void tst_Settings::restoresAndWritesBackEveryKey()
     QVERIFY(child<QCheckBox>(*window, "ShowRowFont")->isChecked());
     QVERIFY(child<QCheckBox>(*window, "ShowTrueTypeOnly")->isChecked());
     QVERIFY(child<QAction>(*window, "ShowSignFont")->isChecked());
-    QCOMPARE(window->Tag(), 2);
+    QCOMPARE(window->kindTag(), 2);
     QCOMPARE(panel(*window, 1), QStringLiteral("記号"));
     QVERIFY(child<QAction>(*window, "SetTopMost")->isChecked());
     QCOMPARE(panel(*window, 3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:20"));
@@ -150,7 +150,7 @@ void tst_Settings::badTypeIsReportedAndTheRestRestored()
     Session session;
     writeFile(session.path("Kalmoria.ini"),
               "[Show]\r\nType=9\r\nRowFont=1\r\n[Preview]\r\nPreviewSize=30\r\n");
-    std::unique_ptr<TKalmoriaMainForm> window;
+    std::unique_ptr<MainWindow> window;
     const QStringList errors = errorBoxesOf([&] { window = session.start(); });
     QCOMPARE(errors, QStringList{QStringLiteral("リストのインデックスが範囲を超えています (9)")});
     QVERIFY(child<QCheckBox>(*window, "ShowRowFont")->isChecked());
@@ -174,8 +174,7 @@ void tst_Settings::unwritableFolderKeepsWindowOnce()
     // A folder that cannot hold the files, whoever runs the test.
     Session session;
     QVERIFY(QDir(session.dir.path()).mkdir(QStringLiteral("gone")));
-    auto window =
-        std::make_unique<TKalmoriaMainForm>(FontFamilySource::system(), session.path("gone"));
+    auto window = std::make_unique<MainWindow>(installedFonts(), session.path("gone"));
     // A plain file now stands where the folder was, so neither a folder nor a file can be made.
     QVERIFY(QDir(session.path("gone")).removeRecursively());
     writeFile(session.path("gone"), "in the way");
@@ -196,7 +195,7 @@ void tst_Settings::sessionEndSavesOnce()
     auto window = session.start();
     window->findChild<QPlainTextEdit*>(QStringLiteral("Preview"))
         ->setPlainText(QStringLiteral("typed"));
-    window->SessionEnding();
+    window->saveForSessionEnd();
     QCOMPARE(readFile(session.path("Preview.txt")), QByteArray("typed"));
     QCOMPARE(session.settings(), defaultSettings);
     // The close that the ending session sends afterwards writes nothing more.

@@ -8,10 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-} // namespace
-
 class tst_TextFile : public QObject
 {
     Q_OBJECT

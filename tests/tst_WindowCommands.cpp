@@ -1,6 +1,8 @@
 #include "Exception.h"
 #include "MainWindowFixture.h"
 
+#include "ErrorBoxes.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -76,7 +78,7 @@ void tst_WindowCommands::kindButtonWithNoKindCheckedOnlyRefreshes()
     QTest::mouseClick(fixture.child<QToolButton>("KindMenus"), Qt::LeftButton);
     QVERIFY(checkedKinds(fixture).isEmpty());
     QCOMPARE(fixture.source.calls, refreshes + 1);
-    QCOMPARE(fixture.window->Tag(), 2);
+    QCOMPARE(fixture.window->kindTag(), 2);
     QCOMPARE(fixture.panel(1), QStringLiteral("記号"));
 }
 
@@ -112,12 +114,9 @@ void tst_WindowCommands::copyWithoutSelectionRaisesAndKeepsClipboard()
 {
     MainWindowFixture fixture;
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-    try {
-        fixture.window->CopyToClipboardFontClick();
-        QFAIL("no error raised");
-    } catch (const Exception& error) {
-        QCOMPARE(error.message(), QStringLiteral("リストのインデックスが範囲を超えています (-1)"));
-    }
+    const QStringList errors =
+        errorBoxesOf([&] { fixture.child<QAction>("CopyToClipbordFontMenu")->trigger(); });
+    QCOMPARE(errors, QStringList{QStringLiteral("リストのインデックスが範囲を超えています (-1)")});
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 

@@ -45,8 +45,8 @@ Converter openConverter()
 // ICU opens IBM's variant of the table for every name of this code page, which swaps three
 // control codes: bytes 1A, 1C and 7F read as U+001C, U+007F and U+001A. Windows keeps them
 // as they are, so the text is put right on the way in and out.
-constexpr char16_t kIbmControl[3] = {0x001C, 0x007F, 0x001A}; // what bytes 1A, 1C, 7F decode to
-constexpr char16_t kControl[3] = {0x001A, 0x001C, 0x007F};
+constexpr char16_t IbmControls[3] = {0x001C, 0x007F, 0x001A}; // what bytes 1A, 1C, 7F decode to
+constexpr char16_t WindowsControls[3] = {0x001A, 0x001C, 0x007F};
 
 QString withControls(QString text, const char16_t (&from)[3], const char16_t (&to)[3])
 {
@@ -76,7 +76,7 @@ QByteArray encode(const QString& input)
     if (input.isEmpty()) {
         return {};
     }
-    const QString text = withControls(input, kControl, kIbmControl);
+    const QString text = withControls(input, WindowsControls, IbmControls);
     UConverter* cnv = converter();
     QByteArray out(text.size() * ucnv_getMaxCharSize(cnv), Qt::Uninitialized);
     UErrorCode status = U_ZERO_ERROR;
@@ -99,7 +99,7 @@ QString decode(const QByteArray& bytes)
     const int32_t written = ucnv_toUChars(cnv, reinterpret_cast<UChar*>(out.data()), out.size(),
                                           bytes.constData(), bytes.size(), &status);
     out.resize(U_SUCCESS(status) ? written : 0);
-    return withControls(out, kIbmControl, kControl);
+    return withControls(out, IbmControls, WindowsControls);
 }
 
 QString restrictToRepertoire(const QString& text)

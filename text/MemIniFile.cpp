@@ -157,42 +157,42 @@ MemIniFile::MemIniFile(const QString& fileName) : m_fileName(fileName)
     }
 }
 
-QString MemIniFile::ReadString(const QString& section, const QString& ident,
+QString MemIniFile::readString(const QString& section, const QString& ident,
                                const QString& defaultValue) const
 {
     const std::optional<QByteArray> value = findValue(section, ident);
     return value ? Cp932::decode(*value) : defaultValue;
 }
 
-int MemIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+int MemIniFile::readInteger(const QString& section, const QString& ident, int defaultValue) const
 {
     const std::optional<QByteArray> value = findValue(section, ident);
     return value ? parseInteger(*value).value_or(defaultValue) : defaultValue;
 }
 
-bool MemIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+bool MemIniFile::readBool(const QString& section, const QString& ident, bool defaultValue) const
 {
     const std::optional<QByteArray> value = findValue(section, ident);
     const std::optional<qint32> number = value ? parseInteger(*value) : std::nullopt;
     return number ? *number != 0 : defaultValue;
 }
 
-void MemIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+void MemIniFile::writeString(const QString& section, const QString& ident, const QString& value)
 {
     setValue(section, ident, firstLine(Cp932::encode(value)));
 }
 
-void MemIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+void MemIniFile::writeInteger(const QString& section, const QString& ident, int value)
 {
     setValue(section, ident, QByteArray::number(value));
 }
 
-void MemIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+void MemIniFile::writeBool(const QString& section, const QString& ident, bool value)
 {
     setValue(section, ident, value ? "1" : "0");
 }
 
-void MemIniFile::UpdateFile() const
+void MemIniFile::updateFile() const
 {
     TextFile::writeBytes(m_fileName, serialize());
 }

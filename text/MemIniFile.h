@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-// A settings file held whole in memory: read on construction, changed by the Write
-// functions, written back by UpdateFile. Code page 932 bytes, CR LF lines; section and
+// A settings file held whole in memory: read on construction, changed by the write
+// functions, written back by updateFile. Code page 932 bytes, CR LF lines; section and
 // key names match regardless of the case of their ASCII letters.
 class MemIniFile
 {
@@ -17,17 +17,17 @@ public:
     // A missing file reads as an empty one; throws Exception when it cannot be read.
     explicit MemIniFile(const QString& fileName);
 
-    QString ReadString(const QString& section, const QString& ident,
+    QString readString(const QString& section, const QString& ident,
                        const QString& defaultValue) const;
-    int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
-    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+    int readInteger(const QString& section, const QString& ident, int defaultValue) const;
+    bool readBool(const QString& section, const QString& ident, bool defaultValue) const;
 
-    void WriteString(const QString& section, const QString& ident, const QString& value);
-    void WriteInteger(const QString& section, const QString& ident, int value);
-    void WriteBool(const QString& section, const QString& ident, bool value);
+    void writeString(const QString& section, const QString& ident, const QString& value);
+    void writeInteger(const QString& section, const QString& ident, int value);
+    void writeBool(const QString& section, const QString& ident, bool value);
 
     // Replaces the file in one step; throws Exception when it cannot be written.
-    void UpdateFile() const;
+    void updateFile() const;
 
 private:
     struct Line

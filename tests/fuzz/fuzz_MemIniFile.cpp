@@ -25,9 +25,9 @@ struct Values
 
 Values valuesOf(const MemIniFile& ini, const Key& key)
 {
-    return {ini.ReadString(key.section, key.ident, QStringLiteral("(missing)")),
-            ini.ReadInteger(key.section, key.ident, -7),
-            ini.ReadBool(key.section, key.ident, true)};
+    return {ini.readString(key.section, key.ident, QStringLiteral("(missing)")),
+            ini.readInteger(key.section, key.ident, -7),
+            ini.readBool(key.section, key.ident, true)};
 }
 
 enum class Kind
@@ -43,7 +43,7 @@ struct ProgramKey
     Kind kind;
 };
 
-const QList<ProgramKey> kProgramKeys = {
+const QList<ProgramKey> ProgramKeys = {
     {{QStringLiteral("Show"), QStringLiteral("RowFont")}, Kind::Bool},
     {{QStringLiteral("Show"), QStringLiteral("TrueTypeOnly")}, Kind::Bool},
     {{QStringLiteral("Show"), QStringLiteral("Type")}, Kind::Integer},
@@ -67,7 +67,7 @@ QList<Key> keysNamedIn(QByteArray bytes)
             keys.append({section, Cp932::decode(line.left(equals).trimmed())});
         }
     }
-    for (const ProgramKey& programKey : kProgramKeys) {
+    for (const ProgramKey& programKey : ProgramKeys) {
         keys.append(programKey.key);
     }
     return keys;
@@ -80,7 +80,7 @@ bool sameName(const QString& a, const QString& b)
 
 bool isProgramKey(const Key& key)
 {
-    for (const ProgramKey& programKey : kProgramKeys) {
+    for (const ProgramKey& programKey : ProgramKeys) {
         if (sameName(key.section, programKey.key.section) &&
             sameName(key.ident, programKey.key.ident)) {
             return true;
@@ -105,27 +105,27 @@ QString typedText(const QByteArray& bytes)
 // Writes each of the program's keys and checks that it reads back, in memory, as written.
 void writeLikeTheClose(MemIniFile& ini, const QString& typed)
 {
-    for (const ProgramKey& programKey : kProgramKeys) {
+    for (const ProgramKey& programKey : ProgramKeys) {
         const Key& k = programKey.key;
         switch (programKey.kind) {
         case Kind::Bool: {
-            const bool value = !ini.ReadBool(k.section, k.ident, false);
-            ini.WriteBool(k.section, k.ident, value);
+            const bool value = !ini.readBool(k.section, k.ident, false);
+            ini.writeBool(k.section, k.ident, value);
             const Values expected{value ? QStringLiteral("1") : QStringLiteral("0"), value ? 1 : 0,
                                   value};
             Fuzz::require(valuesOf(ini, k) == expected, "a written boolean reads back");
             break;
         }
         case Kind::Integer: {
-            const int value = ini.ReadInteger(k.section, k.ident, 12);
-            ini.WriteInteger(k.section, k.ident, value);
+            const int value = ini.readInteger(k.section, k.ident, 12);
+            ini.writeInteger(k.section, k.ident, value);
             const Values expected{QString::number(value), value, value != 0};
             Fuzz::require(valuesOf(ini, k) == expected, "a written integer reads back");
             break;
         }
         case Kind::Text:
-            ini.WriteString(k.section, k.ident, typed);
-            Fuzz::require(ini.ReadString(k.section, k.ident, {}) == typed,
+            ini.writeString(k.section, k.ident, typed);
+            Fuzz::require(ini.readString(k.section, k.ident, {}) == typed,
                           "a written text reads back");
             break;
         }
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         before.append(valuesOf(ini, key));
     }
     writeLikeTheClose(ini, typedText(bytes));
-    ini.UpdateFile();
+    ini.updateFile();
 
     const MemIniFile written(path);
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A file written once is written again byte for byte.
     const QByteArray once = Fuzz::readFile(path);
     Fuzz::writeFile(again, once);
-    MemIniFile(again).UpdateFile();
+    MemIniFile(again).updateFile();
     Fuzz::require(Fuzz::readFile(again) == once, "a written file is written again unchanged");
     return 0;
 }

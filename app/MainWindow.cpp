@@ -1,0 +1,392 @@
+#include "MainWindow.h"
+
+#include "Application.h"
+#include "Charsets.h"
+#include "EventSound.h"
+#include "FileLauncher.h"
+#include "FontEnumeration.h"
+#include "FontListModel.h"
+#include "FontListPanel.h"
+#include "FontListView.h"
+#include "Hints.h"
+#include "InputPrompt.h"
+#include "InterfaceFont.h"
+#include "KindFilter.h"
+#include "KindMenu.h"
+#include "MessageDialog.h"
+#include "OptionsDialog.h"
+#include "PanelSplitter.h"
+#include "PreviewEdit.h"
+#include "PreviewPanel.h"
+#include "SessionFiles.h"
+#include "SpecialFolders.h"
+#include "StaysOnTop.h"
+#include "WheelRouter.h"
+#include "WindowSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QStatusBar>
+
+namespace {
+
+// A menu item's hint is "|" and its long part.
+QAction* newAction(const QString& name, const QString& caption, const QString& hint,
+                   QObject* parent)
+{
+    auto* action = new QAction(caption, parent);
+    action->setObjectName(name);
+    action->setStatusTip(hint);
+    return action;
+}
+
+} // namespace
+
+MainWindow::MainWindow(FontFamilySource& fonts, const QString& appDir, QWidget* parent)
+    : QMainWindow(parent), m_fonts(fonts),
+      m_files(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir)
+{
+    setObjectName(QStringLiteral("KalmoriaMainForm"));
+    setWindowTitle(QStringLiteral("Kalmoria"));
+    setFont(interfaceFont(12));
+
+    createActions();
+    createMenus();
+    m_fontPanel = new FontListPanel;
+    m_previewPanel = new PreviewPanel;
+    m_preview = m_previewPanel->preview();
+    createStatusBar();
+    createLayout();
+    connectActions();
+    connectControls();
+    qApp->installEventFilter(this);
+
+    startUp();
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+void MainWindow::createActions()
+{
+    m_refresh = newAction(QStringLiteral("RefreshFonts"), QStringLiteral("更新(&R)"), {}, this);
+    m_refresh->setShortcut(Qt::Key_F5);
+    m_openFontFolder =
+        newAction(QStringLiteral("OpenFontDirectory"), QStringLiteral("フォントフォルダを開く(&O)"),
+                  QStringLiteral("Fontsフォルダを開きます。"), this);
+    m_copyFamilyName = newAction(
+        QStringLiteral("CopyToClipbordFontMenu"), QStringLiteral("フォント名のコピー(&C)"),
+        QStringLiteral("フォントの名前をクリップボードにコピーします。"), this);
+    m_copyFamilyName->setShortcut(Qt::Key_C);
+    m_exit = newAction(QStringLiteral("AppExit"), QStringLiteral("終了(&E)"),
+                       QStringLiteral("Kalmoriaを終了します。"), this);
+    m_options = newAction(QStringLiteral("ENV"), QStringLiteral("環境設定(&E)"),
+                          QStringLiteral("プレビュー文字列サイズなどの設定をします。"), this);
+    m_staysOnTop = newAction(QStringLiteral("SetTopMost"), QStringLiteral("常に手前表示(&T)"),
+                             QStringLiteral("Kalmoriaを最前面に表示します。"), this);
+    m_staysOnTop->setShortcut(Qt::CTRL | Qt::Key_T);
+    m_staysOnTop->setCheckable(true);
+}
+
+void MainWindow::createMenus()
+{
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
+    m_fileMenu->addActions({m_refresh, m_openFontFolder, m_copyFamilyName});
+    m_fileMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+    m_fileMenu->addAction(m_exit);
+    m_optionMenu = menuBar()->addMenu(QStringLiteral("設定(&O)"));
+    m_optionMenu->setObjectName(QStringLiteral("OptionMenu"));
+    m_optionMenu->addActions({m_options, m_staysOnTop});
+    m_kindMenu = new KindMenu(this);
+}
+
+void MainWindow::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    bar->setFixedHeight(22);
+    const int widths[] = {250, 60, 100};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (i < 3) {
+            panel->setFixedWidth(widths[i]);
+        }
+        bar->addWidget(panel, i < 3 ? 0 : 1);
+        m_statusPanels.append(panel);
+    }
+    m_statusPanels[1]->setText(KindFilter::statusText(KindFilter::AllFonts));
+}
+
+void MainWindow::createLayout()
+{
+    m_splitter = new PanelSplitter;
+    m_splitter->setObjectName(QStringLiteral("Splitter"));
+    m_splitter->setHandleWidth(2);
+    m_splitter->addWidget(m_fontPanel);
+    m_splitter->addWidget(m_previewPanel);
+    m_splitter->setCollapsible(0, true);
+    m_splitter->setCollapsible(1, false);
+    m_previewPanel->setMinimumWidth(PanelSplitter::MinimumSize);
+    m_splitter->setStretchFactor(1, 1);
+    setCentralWidget(m_splitter);
+
+    // The client area is 523 by 409 below the menu bar.
+    resize(523, 409 + menuBar()->sizeHint().height());
+    m_splitter->setSizes({199, 523 - 199 - 2});
+    m_fontPanel->list()->setFocus();
+}
+
+// Qt's event dispatch is not made for exceptions to pass through it: a handler's error is
+// shown where it leaves the handler, in the application's error box, and the program goes on.
+template <typename... Args> auto MainWindow::reported(void (MainWindow::*handler)(Args...))
+{
+    return [this, handler](Args... args) {
+        Application::runReported([&] { (this->*handler)(args...); });
+    };
+}
+
+void MainWindow::connectActions()
+{
+    connect(m_kindMenu, &KindMenu::kindChosen, this, reported(&MainWindow::refreshFontList));
+    connect(m_refresh, &QAction::triggered, this, reported(&MainWindow::refreshFontList));
+    connect(m_openFontFolder, &QAction::triggered, this, reported(&MainWindow::openFontFolder));
+    connect(m_copyFamilyName, &QAction::triggered, this, reported(&MainWindow::copyFamilyName));
+    connect(m_exit, &QAction::triggered, this, &QWidget::close);
+    connect(m_options, &QAction::triggered, this, reported(&MainWindow::editOptions));
+    connect(m_staysOnTop, &QAction::triggered, this, reported(&MainWindow::applyStaysOnTop));
+}
+
+void MainWindow::connectControls()
+{
+    connect(m_fontPanel, &FontListPanel::filterClicked, this,
+            reported(&MainWindow::refreshFontList));
+    connect(m_fontPanel, &FontListPanel::kindButtonClicked, this, reported(&MainWindow::stepKind));
+    connect(m_fontPanel, &FontListPanel::kindMenuRequested, this,
+            [this] { m_kindMenu->popup(QCursor::pos()); });
+    connect(m_fontPanel, &FontListPanel::sampleTextRequested, this,
+            reported(&MainWindow::askSampleText));
+    connect(m_fontPanel, &FontListPanel::rowChosen, this,
+            reported(&MainWindow::showSelectedFamily));
+    connect(m_preview, &PreviewEdit::pointSizeChanged, this, &MainWindow::showSizeStatus);
+    new WheelRouter(this, m_fontPanel->list(), m_preview);
+    auto* hints = new HintRouter(this);
+    hints->followMenu(m_fileMenu);
+    hints->followMenu(m_optionMenu);
+    hints->followMenu(m_kindMenu);
+    connect(hints, &HintRouter::longHintChanged, this, &MainWindow::showLongHint);
+}
+
+// Each step that fails is reported and the rest still run, so that one bad value neither
+// hides the other settings nor lets the next close overwrite them with defaults.
+void MainWindow::startUp()
+{
+    Application::runReported([this] { restoreSettings(m_files.readSettings()); });
+    Application::runReported([this] {
+        if (const std::optional<QString> text = m_files.readPreviewText()) {
+            m_preview->setPlainText(*text);
+        }
+    });
+    showSizeStatus();
+    Application::runReported([this] { refreshFontList(); });
+}
+
+// Setting a check box from code runs no handler, so start-up refreshes only once. The kind
+// comes last: a position that names no item is reported after the rest is restored.
+void MainWindow::restoreSettings(const WindowSettings& settings)
+{
+    m_fontPanel->setShowsVertical(settings.showVertical);
+    m_fontPanel->setTrueTypeOnly(settings.trueTypeOnly);
+    m_staysOnTop->setChecked(settings.topMost);
+    applyStaysOnTop();
+    setSample(settings.sampleText, settings.sampleUsesFamilyName);
+    m_preview->setPointSize(settings.previewSize);
+    m_kindMenu->checkAt(settings.kindPosition.value_or(0));
+}
+
+void MainWindow::saveFiles()
+{
+    m_files.save(currentSettings(), m_preview->toPlainText());
+    m_fontPanel->rows().clear();
+}
+
+WindowSettings MainWindow::currentSettings() const
+{
+    WindowSettings settings;
+    settings.showVertical = m_fontPanel->showsVertical();
+    settings.trueTypeOnly = m_fontPanel->trueTypeOnly();
+    const int checked = m_kindMenu->checkedPosition();
+    settings.kindPosition = checked >= 0 ? std::optional(checked) : std::nullopt;
+    settings.topMost = m_staysOnTop->isChecked();
+    settings.sampleText = m_sampleText;
+    settings.sampleUsesFamilyName = m_sampleUsesFamilyName;
+    settings.previewSize = m_preview->pointSize();
+    return settings;
+}
+
+void MainWindow::saveForSessionEnd()
+{
+    if (m_saved) {
+        return;
+    }
+    m_saved = true;
+    try {
+        saveFiles();
+    } catch (const std::exception& error) {
+        // Nobody is left to answer a message box: say it where the session logs it.
+        qCritical("%s", error.what());
+    }
+}
+
+// A close that cannot save is reported and the window stays, so the user can keep their
+// text; a second failure in a row closes anyway, so nobody is trapped.
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_saved) {
+        event->accept();
+        return;
+    }
+    try {
+        saveFiles();
+        m_saved = true;
+    } catch (const std::exception& error) {
+        Application::showException(error);
+        if (++m_failedCloses < 2) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void MainWindow::refreshFontList()
+{
+    MessageDialog waitBox(QStringLiteral("列挙中、しばらくお待ちください…。"), this);
+    waitBox.setFont(font()); // the interface font, already matched: no search for a default
+    waitBox.showAndPaint();
+
+    m_kindTag = m_kindMenu->checkedTag(m_kindTag);
+    m_statusPanels[1]->setText(KindFilter::statusText(m_kindTag));
+    const KindFilter filter(m_kindTag, m_fontPanel->showsVertical(), m_fontPanel->trueTypeOnly());
+    FontListModel& rows = m_fontPanel->rows();
+    rows.clear();
+    rows.beginUpdate();
+    // The list is whole again even when the enumeration ends by an exception.
+    const auto endUpdate = qScopeGuard([&rows] { rows.endUpdate(); });
+    enumerateFontFamilies(m_fonts, DEFAULT_CHARSET, {}, [&](const FontReport& report) {
+        if (filter.accepts(report) && !rows.contains(report.name)) {
+            rows.addFamily(report.name, report.charset);
+        }
+    });
+}
+
+void MainWindow::applyStaysOnTop()
+{
+    setStaysOnTop(this, m_staysOnTop->isChecked());
+}
+
+void MainWindow::showSelectedFamily()
+{
+    const int row = m_fontPanel->selectedRow();
+    const QString& family = m_fontPanel->rows().family(row);
+    m_previewPanel->showFamily(family, m_fontPanel->rows().charset(row));
+    const QString constantName = charsetConstantName(m_preview->charset());
+    m_statusPanels[2]->setText(constantName.isEmpty() ? family : constantName);
+}
+
+void MainWindow::stepKind()
+{
+    EventSound::play(QStringLiteral("CCSelect"), false);
+    m_kindMenu->checkNext();
+    refreshFontList();
+}
+
+void MainWindow::openFontFolder()
+{
+    FileLauncher::open(SpecialFolders::path(CSIDL_FONTS));
+}
+
+void MainWindow::copyFamilyName()
+{
+    QGuiApplication::clipboard()->setText(m_fontPanel->rows().family(m_fontPanel->selectedRow()));
+}
+
+void MainWindow::editOptions()
+{
+    OptionsDialog dialog({m_sampleText, m_sampleUsesFamilyName, m_preview->pointSize()}, this);
+    connect(&dialog, &OptionsDialog::longHintChanged, this, &MainWindow::showLongHint);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const Options chosen = dialog.options();
+    setSample(chosen.sampleText, chosen.sampleUsesFamilyName);
+    m_preview->setPointSize(chosen.previewSize);
+    refreshFontList();
+    showSizeStatus();
+}
+
+void MainWindow::askSampleText()
+{
+    QString text = m_sampleText;
+    if (InputPrompt::ask(QStringLiteral("ミニプレビュー用文章を指定してください。"), text)) {
+        setSample(text, m_sampleUsesFamilyName);
+        refreshFontList();
+    }
+}
+
+void MainWindow::setSample(const QString& text, bool useFamilyName)
+{
+    m_sampleText = text;
+    m_sampleUsesFamilyName = useFamilyName;
+    m_fontPanel->setSample(text, useFamilyName);
+}
+
+void MainWindow::showSizeStatus()
+{
+    m_statusPanels[3]->setText(QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:") +
+                               QString::number(m_preview->pointSize()));
+}
+
+void MainWindow::showLongHint(const QString& hint)
+{
+    m_statusPanels[0]->setText(hint);
+}
+
+bool MainWindow::isMenuShortcut(const QKeyCombination& key) const
+{
+    const QKeySequence pressed(key);
+    for (const QAction* item : {m_refresh, m_copyFamilyName, m_staysOnTop}) {
+        if (item->isEnabled() && item->shortcut() == pressed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Panel 0 is written by the hint routing alone, never by QMainWindow's status messages.
+    if (event->type() == QEvent::StatusTip) {
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// Menu shortcuts come before the focused control, even the plain C key in a text field.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return event->type() == QEvent::ShortcutOverride && widget && widget->window() == this &&
+           isMenuShortcut(static_cast<QKeyEvent*>(event)->keyCombination());
+}

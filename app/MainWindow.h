@@ -1,0 +1,94 @@
+#pragma once
+
+#include "SessionFiles.h"
+
+#include <QMainWindow>
+
+class FontFamilySource;
+class FontListPanel;
+class KindMenu;
+class PanelSplitter;
+class PreviewEdit;
+class PreviewPanel;
+class QAction;
+class QLabel;
+class QMenu;
+struct WindowSettings;
+
+// The main window: the font list on the left, the preview of the selected family on the
+// right, and the status bar below them. It wires its parts together, keeps the settings
+// and preview files, and lets menu shortcuts come before the focused control.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `appDir` is the executable's folder, where the settings files live unless the program
+    // is installed; empty for the folder of the running executable.
+    explicit MainWindow(FontFamilySource& fonts, const QString& appDir = {},
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The kind tag that the last refresh used.
+    qint32 kindTag() const { return m_kindTag; }
+
+    void refreshFontList();
+    // The desktop session or the system is ending the program: save as a close would, once,
+    // without asking anything.
+    void saveForSessionEnd();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createStatusBar();
+    void createLayout();
+    void connectActions();
+    void connectControls();
+    template <typename... Args> auto reported(void (MainWindow::*handler)(Args...));
+
+    void startUp();
+    void restoreSettings(const WindowSettings& settings);
+    void saveFiles();
+    WindowSettings currentSettings() const;
+
+    void applyStaysOnTop();
+    void showSelectedFamily();
+    void stepKind();
+    void openFontFolder();
+    void copyFamilyName();
+    void editOptions();
+    void askSampleText();
+    void setSample(const QString& text, bool useFamilyName);
+    void showSizeStatus();
+    void showLongHint(const QString& hint);
+    bool isMenuShortcut(const QKeyCombination& key) const;
+
+    FontFamilySource& m_fonts;
+    qint32 m_kindTag = 0;
+    QString m_sampleText;
+    bool m_sampleUsesFamilyName = false;
+    SessionFiles m_files;
+    int m_failedCloses = 0;
+    bool m_saved = false;
+
+    FontListPanel* m_fontPanel = nullptr;
+    PanelSplitter* m_splitter = nullptr;
+    PreviewPanel* m_previewPanel = nullptr;
+    PreviewEdit* m_preview = nullptr;
+    QList<QLabel*> m_statusPanels;
+
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_optionMenu = nullptr;
+    KindMenu* m_kindMenu = nullptr;
+    QAction* m_refresh = nullptr;
+    QAction* m_openFontFolder = nullptr;
+    QAction* m_copyFamilyName = nullptr;
+    QAction* m_exit = nullptr;
+    QAction* m_options = nullptr;
+    QAction* m_staysOnTop = nullptr;
+};

@@ -1,0 +1,212 @@
+#include "FontListPanel.h"
+
+#include "BevelLabel.h"
+#include "Exception.h"
+#include "FontListDelegate.h"
+#include "FontListModel.h"
+#include "FontListView.h"
+#include "Hints.h"
+#include "InterfaceFont.h"
+#include "KindGlyph.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Section
+{
+    NameSection = 1,
+    SampleSection = 2
+};
+
+} // namespace
+
+FontListPanel::FontListPanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("FontPanel"));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+
+    createTitleStrip();
+    createHeader();
+    createList();
+    createFilters();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(m_title);
+    layout->addWidget(m_header);
+    layout->addWidget(m_list);
+    // The check boxes and the kind button float over the title strip.
+    for (QWidget* floating :
+         std::initializer_list<QWidget*>{m_showVertical, m_trueTypeOnly, m_kindButton}) {
+        floating->raise();
+    }
+    setTabOrder(m_list, m_trueTypeOnly);
+    setTabOrder(m_trueTypeOnly, m_showVertical);
+    connectSignals();
+}
+
+void FontListPanel::createTitleStrip()
+{
+    m_title = new BevelLabel(this);
+    m_title->setObjectName(QStringLiteral("Label1"));
+    m_title->setText(QStringLiteral("フォント"));
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_title->setBevelOuter(BevelLabel::Raised);
+    m_title->setBevelInner(BevelLabel::NoBevel);
+    m_title->setBevelWidth(1);
+    m_title->setFixedHeight(24);
+}
+
+// Made after the list, so that Tab reaches them after it.
+void FontListPanel::createFilters()
+{
+    m_showVertical = new QCheckBox(QStringLiteral("縦書(&R)"), this);
+    m_showVertical->setObjectName(QStringLiteral("ShowRowFont"));
+    m_showVertical->setGeometry(46, 2, 59, 21);
+    setHint(m_showVertical,
+            QStringLiteral("縦書きフォントも表示するかどうか指定します。|縦書きフォントも表示"),
+            Tooltip::Shown);
+    m_trueTypeOnly = new QCheckBox(QStringLiteral("&TrueType"), this);
+    m_trueTypeOnly->setObjectName(QStringLiteral("ShowTrueTypeOnly"));
+    m_trueTypeOnly->setGeometry(108, 2, 65, 21);
+    setHint(
+        m_trueTypeOnly,
+        QStringLiteral(
+            "TrueTypeフォントのみを表示するかどうかを指定します。|TrueTypeフォントのみを表示。"),
+        Tooltip::Shown);
+    m_kindButton = new QToolButton(this);
+    m_kindButton->setObjectName(QStringLiteral("KindMenus"));
+    m_kindButton->setGeometry(172, 2, 23, 21);
+    m_kindButton->setIcon(KindGlyph::icon());
+    m_kindButton->setAutoRaise(true);
+    m_kindButton->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void FontListPanel::createHeader()
+{
+    auto* captions = new QStandardItemModel(0, 3, this);
+    captions->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("フォント名"), QStringLiteral("プレビュー")});
+    m_header = new QHeaderView(Qt::Horizontal, this);
+    m_header->setObjectName(QStringLiteral("FontsHeader"));
+    m_header->setModel(captions);
+    m_header->setFixedHeight(16);
+    m_header->setSectionsMovable(false);
+    m_header->setSectionsClickable(true);
+    m_header->setHighlightSections(false);
+    m_header->setStretchLastSection(false);
+    m_header->setMinimumSectionSize(0);
+    m_header->setMaximumSectionSize(10000);
+    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_header->resizeSection(0, 20);
+    m_header->resizeSection(NameSection, 100);
+    m_header->resizeSection(SampleSection, 100);
+}
+
+void FontListPanel::createList()
+{
+    m_rows = new FontListModel(this);
+    m_list = new FontListView(this);
+    m_list->setObjectName(QStringLiteral("FontList"));
+    m_list->setModel(m_rows);
+    m_list->setFont(interfaceFont(13));
+    m_painter = new FontListDelegate(m_header, m_list);
+    m_list->setItemDelegate(m_painter);
+}
+
+void FontListPanel::connectSignals()
+{
+    connect(m_showVertical, &QCheckBox::clicked, this, &FontListPanel::filterClicked);
+    connect(m_trueTypeOnly, &QCheckBox::clicked, this, &FontListPanel::filterClicked);
+    connect(m_kindButton, &QToolButton::clicked, this, &FontListPanel::kindButtonClicked);
+    connect(m_kindButton, &QToolButton::customContextMenuRequested, this,
+            &FontListPanel::kindMenuRequested);
+    // The columns follow the divider while it is dragged.
+    connect(m_header, &QHeaderView::sectionResized, m_list->viewport(),
+            qOverload<>(&QWidget::repaint));
+    connect(m_header, &QHeaderView::sectionClicked, this, &FontListPanel::onSectionClicked);
+    // A selection by the user; a refresh's clearing selects nothing and fires nothing.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.isEmpty()) {
+                    Q_EMIT rowChosen();
+                }
+            });
+    connect(m_list, &FontListView::emptyListSearched, this, &FontListPanel::rowChosen);
+}
+
+bool FontListPanel::showsVertical() const
+{
+    return m_showVertical->isChecked();
+}
+
+// Set from code, a check box runs no handler: only the user's click refreshes.
+void FontListPanel::setShowsVertical(bool on)
+{
+    m_showVertical->setChecked(on);
+}
+
+bool FontListPanel::trueTypeOnly() const
+{
+    return m_trueTypeOnly->isChecked();
+}
+
+void FontListPanel::setTrueTypeOnly(bool on)
+{
+    m_trueTypeOnly->setChecked(on);
+}
+
+void FontListPanel::setSample(const QString& text, bool useFamilyName)
+{
+    m_painter->setSample(text, useFamilyName);
+    m_list->viewport()->update();
+}
+
+int FontListPanel::selectedRow() const
+{
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        throw Exception(QStringLiteral("リストのインデックスが範囲を超えています (-1)"));
+    }
+    return selected.first().row();
+}
+
+// Sections are told apart by their captions, so a click on a section captioned as another
+// does what that one does.
+void FontListPanel::onSectionClicked(int section)
+{
+    const auto caption = [this](int s) {
+        return m_header->model()->headerData(s, Qt::Horizontal).toString();
+    };
+    if (caption(section) == caption(SampleSection)) {
+        Q_EMIT sampleTextRequested();
+    } else if (caption(section) == caption(NameSection)) {
+        switchSorting();
+    }
+}
+
+// The same rows come back, sorted or in the order they had; the first visible row and the
+// selected row are restored by number, and no selection is reported.
+void FontListPanel::switchSorting()
+{
+    const int topRow = m_list->indexAt(QPoint(0, 0)).row();
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    const int selectedRow = selected.isEmpty() ? -1 : selected.first().row();
+    m_rows->setSorted(!m_rows->isSorted());
+    if (topRow >= 0) {
+        m_list->scrollTo(m_rows->index(topRow), QAbstractItemView::PositionAtTop);
+    }
+    if (selectedRow >= 0) {
+        const QSignalBlocker quiet(m_list->selectionModel());
+        m_list->selectionModel()->setCurrentIndex(m_rows->index(selectedRow),
+                                                  QItemSelectionModel::ClearAndSelect);
+    }
+    m_list->viewport()->update();
+}

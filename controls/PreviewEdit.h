@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// The editable preview text. Its font is described as the desktop's font dialogs of old
+// did: a face, a character set and a character height in pixels (negative: the character
+// height, positive: the cell height, 0: a default), with the size in points derived from it.
+// A wheel turn makes the text a point smaller or larger for each notch.
+class PreviewEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewEdit(QWidget* parent = nullptr);
+
+    QString face() const { return m_face; }
+    quint8 charset() const { return m_charset; }
+    int characterHeight() const { return m_characterHeight; }
+    // Points as read back from the height, rounded.
+    int pointSize() const;
+
+    void setFace(const QString& face, quint8 charset);
+    void setCharacterHeight(int height);
+    // No bounds: 0 and negative sizes are kept as they are.
+    void setPointSize(int points);
+
+Q_SIGNALS:
+    // The user turned the wheel; `points` is the new size.
+    void pointSizeChanged(int points);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    static QStringList familiesFor(const QString& face);
+    int pixelsPerInch() const;
+    void applyFont();
+
+    QString m_face;
+    QStringList m_families; // what the font asks for: the face, its base family or stand-in
+    quint8 m_charset;
+    int m_characterHeight = -21;
+};
+
+// a * b / c rounded to the nearest integer, halves away from zero.
+int mulDiv(int a, int b, int c);

@@ -1,0 +1,79 @@
+#include "PreviewPanel.h"
+
+#include "BevelLabel.h"
+#include "Hints.h"
+#include "InterfaceFont.h"
+#include "PreviewEdit.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+QString initialPreviewText()
+{
+    return QStringLiteral("1234567890-^\\  qwertyuiop@[\n"
+                          "asdfghjkl;:]  zxcvbnm,./_\n"
+                          "\n"
+                          "!\"#$%&'()=~|  QWERTYUIOP`{\n"
+                          "ASDFGHJKL+*}  ZXCVBNM<>?_\n"
+                          "\n"
+                          "あいうえお　かきくけこ\n"
+                          "さしすせそ　たちつてと\n"
+                          "なにぬねの　はひふへほ\n"
+                          "まみむめも　やゆよわをん\n"
+                          "\n"
+                          "アイウエオ　カキクケコ\n"
+                          "サシスセソ　タチツテト\n"
+                          "ナニヌネノ　ハヒフヘホ\n"
+                          "マミムメモ　ヤユヨワヲン\n"
+                          "\n"
+                          "ｱｲｳｴｵ ぁぃぅぇぉ\n"
+                          "\n");
+}
+
+} // namespace
+
+PreviewPanel::PreviewPanel(QWidget* parent)
+    : QFrame(parent), m_familyLabel(new BevelLabel(this)), m_preview(new PreviewEdit(this))
+{
+    setObjectName(QStringLiteral("ViewPanel"));
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setLineWidth(2);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+
+    // A label without bevels: a plain label that hides "&" and underlines the next character.
+    m_familyLabel->setObjectName(QStringLiteral("FontNameLabel"));
+    m_familyLabel->setText(kInterfaceFontName);
+    m_familyLabel->setBevelOuter(BevelLabel::NoBevel);
+    m_familyLabel->setBevelInner(BevelLabel::NoBevel);
+    m_familyLabel->setFixedHeight(31);
+    m_familyLabel->setAlignment(Qt::AlignCenter);
+    m_familyLabel->setFont(interfaceFont(12, true));
+    m_familyLabel->setBackgroundRole(QPalette::Window);
+    m_familyLabel->setAutoFillBackground(true);
+
+    m_preview->setObjectName(QStringLiteral("Preview"));
+    m_preview->setFrameShape(QFrame::NoFrame);
+    m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_preview->setPlainText(initialPreviewText());
+    setHint(m_preview,
+            QStringLiteral("選択したフォントのプレビューです。\rマウスホイールの上下で、フォントサ"
+                           "イズを指定できます。"
+                           "|フォントのプレビュー(編集可)"),
+            Tooltip::Shown);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    layout->addWidget(m_familyLabel);
+    layout->addWidget(m_preview);
+}
+
+void PreviewPanel::showFamily(const QString& family, quint8 charset)
+{
+    m_preview->setFace(family, charset);
+    m_familyLabel->setText(family);
+}

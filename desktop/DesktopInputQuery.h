@@ -1,8 +1,0 @@
-#pragma once
-
-#include <QString>
-
-// A modal prompt for one line of text, centred on the screen: the prompt word-wrapped above
-// one edit field holding `value`, all selected, at most 255 characters; "OK" (default) and
-// "キャンセル". OK replaces `value` and answers true; cancelling or closing leaves it.
-bool InputQuery(const QString& caption, const QString& prompt, QString& value);

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Moves `window` into (`on`) or out of the band of windows kept above all others, without
+// hiding it. True when it has a native window; one made later is made in the state asked for.
+bool setStaysOnTop(QWidget* window, bool on);

@@ -1,0 +1,91 @@
+#include "Charsets.h"
+#include "FontListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+namespace {
+
+QStringList familiesOf(const FontListModel& rows)
+{
+    QStringList families;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        families.append(rows.index(row).data().toString());
+    }
+    return families;
+}
+
+} // namespace
+
+class tst_FontListModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowsInOrder_data();
+    void rowsInOrder();
+    void containsIgnoresLetterCase();
+    void rolesAnswerFamilyAndCharset();
+};
+
+void tst_FontListModel::rowsInOrder_data()
+{
+    QTest::addColumn<bool>("inOneUpdate");
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList inOrder = {"alpha", "Beta", "gamma", QStringLiteral("明朝")};
+    const QStringList asAdded = {"gamma", QStringLiteral("明朝"), "alpha", "Beta"};
+    QTest::newRow("sorted, one at a time") << false << true << inOrder;
+    QTest::newRow("sorted, in one update") << true << true << inOrder;
+    QTest::newRow("unsorted, one at a time") << false << false << asAdded;
+    QTest::newRow("unsorted, in one update") << true << false << asAdded;
+}
+
+// The model tester checks every signal and index the model gives along the way.
+void tst_FontListModel::rowsInOrder()
+{
+    QFETCH(bool, inOneUpdate);
+    QFETCH(bool, sorted);
+    QFETCH(QStringList, expected);
+    FontListModel rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    rows.setSorted(sorted);
+    if (inOneUpdate) {
+        rows.beginUpdate();
+    }
+    for (const char* family : {"gamma", "明朝", "alpha", "Beta"}) {
+        rows.addFamily(QString::fromUtf8(family), ANSI_CHARSET);
+    }
+    if (inOneUpdate) {
+        rows.endUpdate();
+    }
+    QCOMPARE(familiesOf(rows), expected);
+    rows.setSorted(true);
+    QCOMPARE(familiesOf(rows), (QStringList{"alpha", "Beta", "gamma", QStringLiteral("明朝")}));
+    rows.clear();
+    QCOMPARE(rows.rowCount(), 0);
+    QVERIFY(!rows.contains(QStringLiteral("alpha")));
+}
+
+void tst_FontListModel::containsIgnoresLetterCase()
+{
+    FontListModel rows;
+    rows.addFamily(QStringLiteral("Kalmoria Case"), ANSI_CHARSET);
+    QVERIFY(rows.contains(QStringLiteral("KALMORIA case")));
+    QVERIFY(!rows.contains(QStringLiteral("Kalmoria")));
+}
+
+void tst_FontListModel::rolesAnswerFamilyAndCharset()
+{
+    FontListModel rows;
+    rows.addFamily(QStringLiteral("カルモリア明朝"), SHIFTJIS_CHARSET);
+    const QModelIndex first = rows.index(0);
+    QCOMPARE(first.data().toString(), QStringLiteral("カルモリア明朝"));
+    QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("カルモリア明朝"));
+    QCOMPARE(first.data(FontListModel::CharsetRole).toUInt(), uint(SHIFTJIS_CHARSET));
+    QCOMPARE(rows.family(0), QStringLiteral("カルモリア明朝"));
+    QCOMPARE(rows.charset(0), SHIFTJIS_CHARSET);
+}
+
+QTEST_MAIN(tst_FontListModel)
+#include "tst_FontListModel.moc"
