@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Application.h"
+#include "CaptionFit.h"
 #include "Charsets.h"
 #include "EventSound.h"
 #include "FileLauncher.h"
@@ -18,6 +19,7 @@
 #include "PanelSplitter.h"
 #include "PreviewEdit.h"
 #include "PreviewPanel.h"
+#include "ScreenReport.h"
 #include "SessionFiles.h"
 #include "SpecialFolders.h"
 #include "StaysOnTop.h"
@@ -49,8 +51,7 @@ QAction* newAction(const QString& name, const QString& caption, const QString& h
 } // namespace
 
 MainWindow::MainWindow(FontFamilySource& fonts, const QString& appDir, QWidget* parent)
-    : QMainWindow(parent), m_fonts(fonts),
-      m_files(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir)
+    : QMainWindow(parent), m_fonts(fonts), m_files(appDir)
 {
     setObjectName(QStringLiteral("KalmoriaMainForm"));
     setWindowTitle(QStringLiteral("Kalmoria"));
@@ -66,6 +67,7 @@ MainWindow::MainWindow(FontFamilySource& fonts, const QString& appDir, QWidget* 
     connectActions();
     connectControls();
     qApp->installEventFilter(this);
+    ScreenReport::startIfAsked(); // for the end-to-end tests only
 
     startUp();
 }
@@ -126,6 +128,11 @@ void MainWindow::createStatusBar()
         bar->addWidget(panel, i < 3 ? 0 : 1);
         m_statusPanels.append(panel);
     }
+    QStringList kindNames;
+    for (const KindFilter::Kind& kind : KindFilter::kinds()) {
+        kindNames.append(kind.statusText);
+    }
+    m_statusPanels[1]->setFixedWidth(captionFitWidth(m_statusPanels[1], kindNames, widths[1]));
     m_statusPanels[1]->setText(KindFilter::statusText(KindFilter::AllFonts));
 }
 
@@ -134,17 +141,15 @@ void MainWindow::createLayout()
     m_splitter = new PanelSplitter;
     m_splitter->setObjectName(QStringLiteral("Splitter"));
     m_splitter->setHandleWidth(2);
-    m_splitter->addWidget(m_fontPanel);
-    m_splitter->addWidget(m_previewPanel);
-    m_splitter->setCollapsible(0, true);
-    m_splitter->setCollapsible(1, false);
-    m_previewPanel->setMinimumWidth(PanelSplitter::MinimumSize);
-    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setPanels(m_fontPanel, m_previewPanel);
     setCentralWidget(m_splitter);
 
-    // The client area is 523 by 409 below the menu bar.
-    resize(523, 409 + menuBar()->sizeHint().height());
-    m_splitter->setSizes({199, 523 - 199 - 2});
+    // The client area is 523 by 409 below the menu bar, wider by what the font panel's title
+    // strip needs beyond its 199 pixels to show its captions whole.
+    const int panelWidth = m_fontPanel->titleStripWidth();
+    const int viewWidth = 523 - FontListPanel::DesignWidth - 2;
+    resize(panelWidth + 2 + viewWidth, 409 + menuBar()->sizeHint().height());
+    m_splitter->setSizes({panelWidth, viewWidth});
     m_fontPanel->list()->setFocus();
 }
 
@@ -198,6 +203,7 @@ void MainWindow::startUp()
             m_preview->setPlainText(*text);
         }
     });
+    m_files.startedWith(currentSettings(), m_preview->toPlainText());
     showSizeStatus();
     Application::runReported([this] { refreshFontList(); });
 }
@@ -215,12 +221,6 @@ void MainWindow::restoreSettings(const WindowSettings& settings)
     m_kindMenu->checkAt(settings.kindPosition.value_or(0));
 }
 
-void MainWindow::saveFiles()
-{
-    m_files.save(currentSettings(), m_preview->toPlainText());
-    m_fontPanel->rows().clear();
-}
-
 WindowSettings MainWindow::currentSettings() const
 {
     WindowSettings settings;
@@ -235,38 +235,26 @@ WindowSettings MainWindow::currentSettings() const
     return settings;
 }
 
-void MainWindow::saveForSessionEnd()
+// The program may go on afterwards (a log-out that is cancelled), so nothing is cleared and
+// nothing keeps a later close from saving what is there then.
+bool MainWindow::saveForSessionEnd()
 {
-    if (m_saved) {
-        return;
-    }
-    m_saved = true;
-    try {
-        saveFiles();
-    } catch (const std::exception& error) {
-        // Nobody is left to answer a message box: say it where the session logs it.
-        qCritical("%s", error.what());
-    }
+    const SaveOutcome outcome = m_files.save(currentSettings(), m_preview->toPlainText());
+    outcome.print();
+    return !outcome.failed();
 }
 
 // A close that cannot save is reported and the window stays, so the user can keep their
 // text; a second failure in a row closes anyway, so nobody is trapped.
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_saved) {
-        event->accept();
+    const SaveOutcome outcome = m_files.save(currentSettings(), m_preview->toPlainText());
+    outcome.show();
+    if (outcome.failed() && ++m_failedCloses < 2) {
+        event->ignore();
         return;
     }
-    try {
-        saveFiles();
-        m_saved = true;
-    } catch (const std::exception& error) {
-        Application::showException(error);
-        if (++m_failedCloses < 2) {
-            event->ignore();
-            return;
-        }
-    }
+    m_fontPanel->rows().clear();
     event->accept();
 }
 
@@ -314,7 +302,7 @@ void MainWindow::stepKind()
 
 void MainWindow::openFontFolder()
 {
-    FileLauncher::open(SpecialFolders::path(CSIDL_FONTS));
+    FileLauncher::openOrReport(SpecialFolders::path(CSIDL_FONTS));
 }
 
 void MainWindow::copyFamilyName()

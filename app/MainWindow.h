@@ -33,9 +33,9 @@ public:
     qint32 kindTag() const { return m_kindTag; }
 
     void refreshFontList();
-    // The desktop session or the system is ending the program: save as a close would, once,
-    // without asking anything.
-    void saveForSessionEnd();
+    // The desktop session or the system is ending the program: save as a close would, without
+    // asking anything; false when a file could not be saved.
+    bool saveForSessionEnd();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,7 +53,6 @@ private:
 
     void startUp();
     void restoreSettings(const WindowSettings& settings);
-    void saveFiles();
     WindowSettings currentSettings() const;
 
     void applyStaysOnTop();
@@ -74,7 +73,6 @@ private:
     bool m_sampleUsesFamilyName = false;
     SessionFiles m_files;
     int m_failedCloses = 0;
-    bool m_saved = false;
 
     FontListPanel* m_fontPanel = nullptr;
     PanelSplitter* m_splitter = nullptr;

@@ -1,5 +1,6 @@
 #include "OptionsDialog.h"
 
+#include "CaptionFit.h"
 #include "CodePageInput.h"
 #include "Hints.h"
 #include "InterfaceFont.h"
@@ -97,6 +98,8 @@ OptionsDialog::OptionsDialog(const Options& options, QWidget* parent)
 {
     setUpWindow();
     setUpControls();
+    fitCaptions();
+    centreOnScreen();
     setHints();
     setKeyboardOrder();
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -123,13 +126,6 @@ void OptionsDialog::setUpWindow()
     setObjectName(QStringLiteral("OptionDialog"));
     setWindowTitle(QStringLiteral("環境設定"));
     setFont(interfaceFont(12));
-    setFixedSize(313, 214);
-    // Centred on the screen rather than over the main window; an explicit position also
-    // keeps QDialog from moving it when shown.
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QWidget::screen();
-    QRect frame = rect();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 void OptionsDialog::setUpControls()
@@ -150,11 +146,11 @@ void OptionsDialog::setUpControls()
     m_sizeEdit->setRange(0, 999);
 
     // Drawn behind the group boxes it frames, as a bevel is.
-    auto* bevel = new QFrame(this);
-    bevel->setObjectName(QStringLiteral("Bevel"));
-    bevel->setGeometry(4, 8, 297, 161);
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    bevel->lower();
+    m_bevel = new QFrame(this);
+    m_bevel->setObjectName(QStringLiteral("Bevel"));
+    m_bevel->setGeometry(4, 8, 297, 161);
+    m_bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_bevel->lower();
 
     m_sampleGroup->setObjectName(QStringLiteral("MiniPreviewString"));
     m_sampleGroup->setGeometry(71, 10, 170, 62);
@@ -164,6 +160,48 @@ void OptionsDialog::setUpControls()
     m_sampleEdit->setMaxLength(std::numeric_limits<int>::max());
     m_useFamilyName->setObjectName(QStringLiteral("MiniPreviewFontName"));
     m_useFamilyName->setGeometry(22, 37, 145, 23);
+}
+
+// The places above were drawn for a narrower font than Linux has. A control grows just enough
+// to show its caption whole; the group boxes and the pair of buttons stay centred, and the
+// frame and the dialog widen only when a group box would not fit in the frame. Where a taller
+// font's group title would run into the field below it, what lies below moves down as much.
+void OptionsDialog::fitCaptions()
+{
+    constexpr int GroupMargin = 8; // between the frame and a group box, when it must widen
+    const int sampleDrop = captionClearance(m_sampleGroup, m_sampleEdit->y());
+    const int sizeDrop = captionClearance(m_sizeGroup, m_sizeEdit->y());
+    m_sampleEdit->move(m_sampleEdit->pos() + QPoint(0, sampleDrop));
+    m_useFamilyName->move(m_useFamilyName->pos() + QPoint(0, sampleDrop));
+    m_sizeEdit->move(m_sizeEdit->pos() + QPoint(0, sizeDrop));
+    const int drop = sampleDrop + sizeDrop;
+    m_useFamilyName->resize(captionFitWidth(m_useFamilyName, m_useFamilyName->width()),
+                            m_useFamilyName->height());
+    const int sampleRight = m_useFamilyName->geometry().right() + 1 + 3; // as much room as now
+    const int sampleWidth = captionFitWidth(m_sampleGroup, qMax(170, sampleRight));
+    const int sizeWidth = captionFitWidth(m_sizeGroup, 181);
+    const int okWidth = captionFitWidth(m_ok, 74);
+    const int cancelWidth = captionFitWidth(m_cancel, 75);
+    const int bevelWidth = qMax(297, qMax(sampleWidth, sizeWidth) + 2 * GroupMargin);
+    const int dialogWidth = 313 + bevelWidth - 297;
+    const auto centred = [dialogWidth](int width) { return (dialogWidth - width) / 2; };
+    m_sampleGroup->setGeometry(centred(sampleWidth), 10, sampleWidth, 62 + sampleDrop);
+    m_sizeGroup->setGeometry(centred(sizeWidth), 75 + sampleDrop, sizeWidth, 47 + sizeDrop);
+    const int buttonsLeft = centred(okWidth + 6 + cancelWidth);
+    m_ok->setGeometry(buttonsLeft, 180 + drop, okWidth, 25);
+    m_cancel->setGeometry(buttonsLeft + okWidth + 6, 180 + drop, cancelWidth, 25);
+    m_bevel->resize(bevelWidth, 161 + drop);
+    setFixedSize(dialogWidth, 214 + drop);
+}
+
+// Centred on the screen rather than over the main window; an explicit position also keeps
+// QDialog from moving it when shown.
+void OptionsDialog::centreOnScreen()
+{
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QWidget::screen();
+    QRect frame = rect();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 void OptionsDialog::setHints()

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,8 @@ protected:
 private:
     void setUpWindow();
     void setUpControls();
+    void fitCaptions();
+    void centreOnScreen();
     void setHints();
     void setKeyboardOrder();
     bool focusGroupEdit(QObject* group);
@@ -49,4 +52,5 @@ private:
     QGroupBox* m_sampleGroup;
     QLineEdit* m_sampleEdit;
     QCheckBox* m_useFamilyName;
+    QFrame* m_bevel = nullptr;
 };

@@ -1,45 +1,252 @@
 #include "SessionFiles.h"
 
+#include "Application.h"
+#include "Exception.h"
 #include "MemIniFile.h"
 #include "SettingsLocation.h"
 #include "SpecialFolders.h"
-#include "WindowSettings.h"
+#include "TextFile.h"
 
-#include <QFileInfo>
+#include <QMessageBox>
 
-SessionFiles::SessionFiles(const QString& appDir)
-    : m_folder(SettingsLocation::settingsFolder(SpecialFolders::withTrailingDelimiter(appDir)))
+#include <cstdio>
+
+namespace {
+
+// Qt lays a line out whole, on loading and again on every key typed into it: a line of 64 K
+// characters costs 20-30 ms a key (70 ms on a busy machine), one of 256 K 120 ms, one of 1 M
+// 0.4 s (bench/bench_preview_size). A text with a longer line is not shown, as one too large
+// is not.
+constexpr qsizetype kMaximumLineLength = 64 * 1024;
+
+const QString kTooLarge = QStringLiteral("文字列の大きさが メモ の制限を越えました");
+
+bool hasOverlongLine(const QString& text)
 {
+    for (qsizetype lineStart = 0;;) {
+        const qsizetype end = text.indexOf(u'\n', lineStart);
+        if ((end < 0 ? text.size() : end) - lineStart > kMaximumLineLength) {
+            return true;
+        }
+        if (end < 0) {
+            return false;
+        }
+        lineStart = end + 1;
+    }
 }
 
-WindowSettings SessionFiles::readSettings() const
+Exception cannotCreate(const QString& fileName)
 {
-    return WindowSettings::read(MemIniFile(settingsFileName()));
+    return Exception(QStringLiteral("ファイル %1 を作成できません").arg(fileName));
+}
+
+} // namespace
+
+void SaveOutcome::show() const
+{
+    for (const QString& note : notes) {
+        QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), note,
+                        QMessageBox::Ok);
+        box.exec();
+    }
+    if (failed()) {
+        Application::showException(Exception(errors.join(u'\n')));
+    }
+}
+
+void SaveOutcome::print() const
+{
+    for (const QString& line : notes + errors) {
+        std::fprintf(stderr, "kalmoria: %s\n", qUtf8Printable(line));
+    }
+    std::fflush(stderr);
+}
+
+SessionFiles::SessionFiles(const QString& appDir)
+{
+    const std::optional<QString> programFolder =
+        appDir.isEmpty() ? SettingsLocation::executableFolder()
+                         : std::optional(SpecialFolders::withTrailingDelimiter(appDir));
+    if (programFolder) {
+        m_folder = SettingsLocation::settingsFolder(*programFolder);
+        m_readFolders = SettingsLocation::readFolders(*programFolder);
+    } else {
+        // The files beside such a program cannot be named; writing them anywhere but the
+        // user's own folder (as root, "/" once) would scatter the user's settings.
+        m_folder = SettingsLocation::userConfigFolder();
+        m_readFolders = {m_folder};
+        std::fprintf(stderr,
+                     "kalmoria: the program's folder has a name that is not valid UTF-8; "
+                     "Kalmoria.ini and Preview.txt are kept in %s\n",
+                     qUtf8Printable(m_folder));
+    }
+    m_settings = keptFile(QStringLiteral("Kalmoria.ini"));
+    m_preview = keptFile(QStringLiteral("Preview.txt"));
+}
+
+SessionFiles::KeptFile SessionFiles::keptFile(const QString& name) const
+{
+    KeptFile file;
+    if (m_folder.isEmpty()) {
+        return file; // no home folder to keep it in: nothing is read, and a save says so
+    }
+    file.path = m_folder + name;
+    file.readPath = file.path;
+    for (const QString& folder : m_readFolders) {
+        if (TextFile::exists(folder + name)) {
+            file.readPath = folder + name;
+            break;
+        }
+    }
+    return file;
+}
+
+std::optional<QByteArray> SessionFiles::KeptFile::current() const
+{
+    for (const QString& name : {path, readPath}) {
+        if (!name.isEmpty() && TextFile::exists(name)) {
+            return TextFile::readBytes(name);
+        }
+    }
+    return std::nullopt;
+}
+
+WindowSettings SessionFiles::readSettings()
+{
+    try {
+        m_settings.read = m_settings.current();
+    } catch (...) {
+        m_settings.unreadable = true;
+        throw;
+    }
+    return WindowSettings::read(MemIniFile(m_settings.readPath, m_settings.read.value_or("")));
 }
 
 std::optional<QString> SessionFiles::readPreviewText()
 {
-    if (!QFileInfo::exists(previewFileName())) {
-        return std::nullopt;
+    try {
+        m_preview.read = m_preview.current();
+        if (!m_preview.read) {
+            return std::nullopt;
+        }
+        QString text = TextFile::textOf(*m_preview.read);
+        if (hasOverlongLine(text)) {
+            throw FileTooLarge(kTooLarge);
+        }
+        return text;
+    } catch (const FileTooLarge&) {
+        m_preview.unreadable = true;
+        throw Exception(kTooLarge);
+    } catch (...) {
+        // Whatever kept it from being read (no permission, no memory), the file is not the
+        // text the window will show, and must not be replaced by it.
+        m_preview.unreadable = true;
+        throw;
     }
-    return m_previewFile.load(previewFileName());
 }
 
-void SessionFiles::save(const WindowSettings& settings, const QString& previewText) const
+void SessionFiles::startedWith(const WindowSettings& settings, const QString& previewText)
 {
+    m_shownSettings = settings;
+    m_shownText = previewText;
+}
+
+SaveOutcome SessionFiles::save(const WindowSettings& settings, const QString& previewText)
+{
+    SaveOutcome outcome;
     SettingsLocation::makeSettingsFolder(m_folder);
-    MemIniFile file(settingsFileName());
-    settings.write(file);
+    try {
+        savePreview(previewText, outcome);
+    } catch (const std::exception& error) {
+        outcome.errors.append(QString::fromUtf8(error.what()));
+    }
+    try {
+        saveSettings(settings);
+    } catch (const std::exception& error) {
+        outcome.errors.append(QString::fromUtf8(error.what()));
+    }
+    return outcome;
+}
+
+// An unedited text is written only where there is no file yet. An edited one replaces the
+// file when the file is as start-up read it; otherwise that file stays, newer or unreadable,
+// and the text goes beside it, so that neither is lost.
+void SessionFiles::savePreview(const QString& text, SaveOutcome& outcome)
+{
+    const bool edited = !m_shownText || text != *m_shownText;
+    if (!edited && (m_preview.read || m_preview.unreadable)) {
+        return;
+    }
+    if (m_preview.path.isEmpty()) {
+        throw cannotCreate(QStringLiteral("Preview.txt"));
+    }
+    bool asRead = !m_preview.unreadable;
+    try {
+        asRead = asRead && m_preview.current() == m_preview.read;
+    } catch (const Exception&) {
+        asRead = false; // what is there now cannot be read: it is not ours to replace
+    }
+    const QByteArray bytes = TextFile::bytesOf(text);
+    if (asRead) {
+        TextFile::writeBytes(m_preview.path, bytes);
+    } else if (edited) {
+        const QString beside = writeBeside(bytes);
+        outcome.notes.append(
+            (m_preview.unreadable
+                 ? QStringLiteral(
+                       "ファイル %1 は開けなかったため、編集した文章を %2 に保存しました")
+                 : QStringLiteral("ファイル %1 はほかで書き換えられていたため、編集した文章を %2 "
+                                  "に保存しました"))
+                .arg(m_preview.path, beside));
+        m_preview.path = beside;
+    } else {
+        return; // another copy made the file meanwhile; this one has nothing of its own
+    }
+    m_preview.readPath = m_preview.path;
+    m_preview.read = bytes;
+    m_preview.unreadable = false;
+    m_shownText = text;
+}
+
+// The file is read again, so that what another copy changed meanwhile and what the program
+// does not know (other sections and keys) stays. When the file is still as start-up read
+// it, every value is written; otherwise only the values the user changed here.
+void SessionFiles::saveSettings(const WindowSettings& settings)
+{
+    const bool edited = !m_shownSettings || settings != *m_shownSettings;
+    if (!edited && (m_settings.read || m_settings.unreadable)) {
+        return;
+    }
+    if (m_settings.path.isEmpty()) {
+        throw cannotCreate(QStringLiteral("Kalmoria.ini"));
+    }
+    const std::optional<QByteArray> now = m_settings.current();
+    const bool asRead = !m_settings.unreadable && now == m_settings.read;
+    if (!edited && !asRead) {
+        return;
+    }
+    MemIniFile file(m_settings.path, now.value_or(""));
+    if (asRead || !m_shownSettings) {
+        settings.write(file);
+    } else {
+        settings.writeChanged(file, *m_shownSettings);
+    }
     file.updateFile();
-    m_previewFile.save(previewFileName(), previewText);
+    m_settings.readPath = m_settings.path;
+    m_settings.read = file.bytes();
+    m_settings.unreadable = false;
+    m_shownSettings = settings;
 }
 
-QString SessionFiles::settingsFileName() const
+// "Preview (1).txt", "Preview (2).txt", ...: the first name nothing has yet.
+QString SessionFiles::writeBeside(const QByteArray& bytes) const
 {
-    return m_folder + QStringLiteral("Kalmoria.ini");
-}
-
-QString SessionFiles::previewFileName() const
-{
-    return m_folder + QStringLiteral("Preview.txt");
+    const QString folder = m_preview.path.left(m_preview.path.lastIndexOf(u'/') + 1);
+    for (int n = 1; n <= 1000; ++n) {
+        const QString name = folder + QStringLiteral("Preview (%1).txt").arg(n);
+        if (TextFile::createBytes(name, bytes)) {
+            return name;
+        }
+    }
+    throw cannotCreate(folder + QStringLiteral("Preview (1).txt"));
 }

@@ -90,3 +90,17 @@ void WindowSettings::write(MemIniFile& file) const
         std::visit([&](auto field) { access.write(file, this->*field); }, key.field);
     }
 }
+
+void WindowSettings::writeChanged(MemIniFile& file, const WindowSettings& before) const
+{
+    for (const Key& key : kKeys) {
+        const KeyAccess access(key.section, key.name);
+        std::visit(
+            [&](auto field) {
+                if (this->*field != before.*field) {
+                    access.write(file, this->*field);
+                }
+            },
+            key.field);
+    }
+}

@@ -23,4 +23,9 @@ struct WindowSettings
     static WindowSettings read(const MemIniFile& file);
     // Writes every value, in the file's order of sections and keys.
     void write(MemIniFile& file) const;
+    // Writes only the values that differ from `before`: over a file that another copy of the
+    // program wrote meanwhile, what this copy left as it was keeps the newer value.
+    void writeChanged(MemIniFile& file, const WindowSettings& before) const;
+
+    bool operator==(const WindowSettings&) const = default;
 };

@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "FontconfigFamilySource.h"
 #include "MainWindow.h"
+#include "PlatformStart.h"
 #include "StartupTrace.h"
 #include "TerminationSignals.h"
 
@@ -9,8 +10,11 @@
 
 int main(int argc, char* argv[])
 {
+    PlatformStart::prepare();
     Application app(argc, argv);
-    Application::setApplicationDisplayName(QStringLiteral("Kalmoria"));
+    PlatformStart::finish();
+    // No display name: Qt would append it to every window title that lacks it, and boxes
+    // captioned with applicationDisplayName() get the application name instead.
     Application::setApplicationName(QStringLiteral("Kalmoria"));
     Application::setDesktopFileName(QStringLiteral("kalmoria"));
     Application::setWindowIcon(applicationIcon());
@@ -27,11 +31,10 @@ int main(int argc, char* argv[])
     StartupTrace::watch(&window);
     window.show();
 
-    // Log-off, shutdown and termination save the user's work before the program ends.
-    const auto endNow = [&window] {
-        window.saveForSessionEnd();
-        Application::quit();
-    };
+    // Log-off, shutdown and termination save the user's work before the program ends; a
+    // save that fails at a signal ends it with status 1. exit(), not quit(): quit() would
+    // close the window, whose close would save again and could stay open.
+    const auto endNow = [&window] { Application::exit(window.saveForSessionEnd() ? 0 : 1); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      &MainWindow::saveForSessionEnd);
     TerminationSignals termination;

@@ -72,6 +72,10 @@ int main(int argc, char* argv[])
     OffscreenMainWindow shown;
     auto* list = shown.child<QListView>("FontList");
     const int rows = list->model()->rowCount();
+    // The first render of a shown window lays out what is still pending (menus measure their
+    // captions): done once here, so that the passes time rows only.
+    QImage warmUp(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    list->viewport()->render(&warmUp);
     const qint64 before = residentKb();
     const Pass first = paintEveryRow(*list, 1000);
     const qint64 afterFirst = residentKb();

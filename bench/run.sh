@@ -31,5 +31,7 @@ xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
     "$fonts/large.conf" "$fonts/medium.conf" "$fonts/huge.conf" 2>>"$logs/bench_launch.log"
 run medium bench_drawing
 run huge bench_drawing
+run medium bench_pagedown
+run huge bench_pagedown
 run large bench_wheel
 run huge bench_wheel

@@ -1,13 +1,12 @@
 #include "FontListDelegate.h"
 
+#include "Charsets.h"
 #include "FontListModel.h"
+#include "VerticalFace.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
-#include <QPaintEngine>
 #include <QPainter>
-
-#include <cmath>
 
 namespace {
 
@@ -17,58 +16,15 @@ constexpr int kLineFlags =
 
 constexpr qsizetype kSampleBytes = 32 * 1024 * 1024;
 
-// The format the canvas draws into, when it is one that a sample can be drawn aside in: the
-// same format renders text the same way (subpixel or not).
-QImage::Format canvasFormat(QPainter& canvas)
+// The list's character height, which the samples share.
+int pixelSizeOf(QPainter& canvas)
 {
-    const QPaintDevice* target =
-        canvas.paintEngine() ? canvas.paintEngine()->paintDevice() : nullptr;
-    if (!target || target->devType() != QInternal::Image) {
-        return QImage::Format_Invalid;
+    const QFont& font = canvas.font();
+    if (font.pixelSize() > 0) {
+        return font.pixelSize();
     }
-    const QImage::Format format = static_cast<const QImage*>(target)->format();
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
-               ? format
-               : QImage::Format_Invalid;
-}
-
-// Pixels drawn aside copy back exactly only onto a plain device, one to one.
-bool copiesExactly(QPainter& canvas, const QColor& background)
-{
-    const QTransform placement = canvas.deviceTransform();
-    return canvasFormat(canvas) != QImage::Format_Invalid && background.alpha() == 255 &&
-           canvas.opacity() == 1.0 &&
-           canvas.compositionMode() == QPainter::CompositionMode_SourceOver &&
-           placement.type() <= QTransform::TxTranslate &&
-           placement.dx() == std::floor(placement.dx()) &&
-           placement.dy() == std::floor(placement.dy()) && canvas.device() &&
-           canvas.device()->devicePixelRatioF() == 1.0;
-}
-
-// One pen over one background leaves few colours: with a palette the sample takes a quarter
-// of the memory and draws back to the same pixels. Fonts with colour glyphs stay as drawn.
-QImage compact(const QImage& drawn)
-{
-    QImage indexed(drawn.size(), QImage::Format_Indexed8);
-    QList<QRgb> colours;
-    QHash<QRgb, uchar> indexOf;
-    for (int y = 0; y < drawn.height(); ++y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-        uchar* out = indexed.scanLine(y);
-        for (int x = 0; x < drawn.width(); ++x) {
-            auto found = indexOf.constFind(pixels[x]);
-            if (found == indexOf.cend()) {
-                if (colours.size() == 256) {
-                    return drawn;
-                }
-                found = indexOf.insert(pixels[x], uchar(colours.size()));
-                colours.append(pixels[x]);
-            }
-            out[x] = *found;
-        }
-    }
-    indexed.setColorTable(colours);
-    return indexed;
+    const int dpi = canvas.device() ? canvas.device()->logicalDpiY() : 96;
+    return qMax(1, qRound(font.pointSizeF() * dpi / 72));
 }
 
 } // namespace
@@ -119,49 +75,40 @@ void FontListDelegate::drawRow(QPainter& canvas, const QAbstractItemView& view, 
     }
     const QRect nameColumn = sectionColumn(1, rect);
     if (!nameColumn.isEmpty()) {
+        // Qt cuts a text only where its layout says it overflows, and marks stacked on one
+        // character or control characters overflow without it saying so.
+        canvas.save();
+        canvas.setClipRect(nameColumn, Qt::IntersectClip);
         canvas.drawText(nameColumn, kLineFlags, name);
+        canvas.restore();
     }
     const QRect sampleColumn = sectionColumn(2, rect);
     if (!sampleColumn.isEmpty()) {
-        const auto charset = quint8(index.data(FontListModel::CharsetRole).toUInt());
-        const QString& sample = m_sampleUsesFamilyName ? name : m_sampleText;
-        // A selected row's focus frame runs under its sample: it is drawn afresh.
-        if (selected) {
-            m_familyFonts.drawLine(canvas, sampleColumn, name, charset, sample, kLineFlags);
-        } else {
-            drawSample(canvas, sampleColumn, name, charset, sample,
-                       palette.color(QPalette::Active, QPalette::Base));
-        }
+        SampleStyle style;
+        style.pixelSize = pixelSizeOf(canvas);
+        style.devicePixelRatio = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
+        style.pen = canvas.pen().color().rgba();
+        style.vertical = VerticalFace::isVertical(name);
+        style.symbol = index.data(FontListModel::CharsetRole).toUInt() == SYMBOL_CHARSET;
+        drawSample(canvas, sampleColumn,
+                   index.data(FontListModel::SampleFaceRole).value<SampleFace>(), style,
+                   m_sampleUsesFamilyName ? name : m_sampleText);
     }
     canvas.restore();
 }
 
-// Over a plain background a sample's pixels can be kept and copied back.
-void FontListDelegate::drawSample(QPainter& canvas, const QRect& column, const QString& family,
-                                  quint8 charset, const QString& text,
-                                  const QColor& background) const
+void FontListDelegate::drawSample(QPainter& canvas, const QRect& column, const SampleFace& face,
+                                  const SampleStyle& style, const QString& text) const
 {
-    if (!copiesExactly(canvas, background)) {
-        m_familyFonts.drawLine(canvas, column, family, charset, text, kLineFlags);
+    SampleKey key{face,      text,           column.size(), style.pixelSize, style.devicePixelRatio,
+                  style.pen, style.vertical, style.symbol};
+    if (const SampleLine* kept = m_samples.object(key)) {
+        SampleRenderer::draw(canvas, column, *kept);
         return;
     }
-    SampleKey key{family,           charset,       text,
-                  canvas.font(),    column.size(), canvas.pen().color().rgba(),
-                  background.rgba()};
-    if (const QImage* kept = m_samples.object(key)) {
-        canvas.drawImage(column.topLeft(), *kept);
-        return;
-    }
-    QImage drawn(column.size(), canvasFormat(canvas));
-    drawn.fill(background);
-    QPainter painter(&drawn);
-    painter.setFont(canvas.font());
-    painter.setPen(canvas.pen());
-    m_familyFonts.drawLine(painter, drawn.rect(), family, charset, text, kLineFlags);
-    painter.end();
-    canvas.drawImage(column.topLeft(), drawn);
-    auto* kept = new QImage(compact(drawn));
-    m_samples.insert(std::move(key), kept, kept->sizeInBytes());
+    auto* drawn = new SampleLine(m_renderer.render(face, style, column.size(), text));
+    SampleRenderer::draw(canvas, column, *drawn);
+    m_samples.insert(std::move(key), drawn, qMax<qsizetype>(1, drawn->ink.sizeInBytes()));
 }
 
 void FontListDelegate::drawFocusRect(QPainter& painter, const QRect& rect)

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "FamilyFonts.h"
+#include "SampleRenderer.h"
 
 #include <QCache>
-#include <QImage>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
 class QHeaderView;
 
 // Draws the font list's rows: the family name in the list's font and beside it a sample in
-// the family itself, in columns that follow the sections of the list's header.
+// the family itself, drawn from its font file, in columns that follow the sections of the
+// list's header. Each text is cut at the edges of its cell.
 class FontListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -36,38 +36,40 @@ public:
     // drawn twice over the same pixels it leaves nothing.
     static void drawFocusRect(QPainter& painter, const QRect& rect);
 
-    FamilyFonts& familyFonts() { return m_familyFonts; }
+    const SampleRenderer& sampleRenderer() const { return m_renderer; }
 
 private:
-    // A drawn sample, as pixels: what makes it look the way it does.
+    // A drawn sample: what makes it look the way it does.
     struct SampleKey
     {
-        QString family;
-        quint8 charset;
+        SampleFace face;
         QString text;
-        QFont font;
         QSize size;
+        int pixelSize;
+        qreal devicePixelRatio;
         QRgb pen;
-        QRgb background;
+        bool vertical;
+        bool symbol;
         bool operator==(const SampleKey&) const = default;
         friend size_t qHash(const SampleKey& key, size_t seed = 0)
         {
-            return qHashMulti(seed, key.family, key.charset, key.text, key.font, key.size.width(),
-                              key.size.height(), key.pen, key.background);
+            return qHashMulti(seed, key.face.file, key.text, key.size.width(), key.size.height(),
+                              key.pixelSize, key.devicePixelRatio, key.pen, key.vertical,
+                              key.symbol);
         }
     };
 
     QRect sectionColumn(int section, const QRect& row) const;
-    void drawSample(QPainter& canvas, const QRect& column, const QString& family, quint8 charset,
-                    const QString& text, const QColor& background) const;
+    void drawSample(QPainter& canvas, const QRect& column, const SampleFace& face,
+                    const SampleStyle& style, const QString& text) const;
 
     const QHeaderView* m_header;
     QString m_sampleText;
     bool m_sampleUsesFamilyName = false;
-    // Painting is const, but the family fonts are made on first use.
-    mutable FamilyFonts m_familyFonts;
-    // Samples drawn once and copied after: a family's first sample costs Qt a search of every
-    // installed font, too slow to repeat for each row that scrolls into view. Bounded in
-    // bytes, so that a list of ten thousand families keeps its memory.
-    mutable QCache<SampleKey, QImage> m_samples;
+    // Painting is const, but faces are opened on first use.
+    mutable SampleRenderer m_renderer;
+    // Samples drawn once and drawn again from their pixels: the faces of a long list do not
+    // all stay open, and opening one again costs more than the copy. Bounded in bytes, so
+    // that a list of ten thousand families keeps its memory.
+    mutable QCache<SampleKey, SampleLine> m_samples;
 };

@@ -1,5 +1,7 @@
 #include "FontListModel.h"
 
+#include "SampleFaces.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 
@@ -37,6 +39,8 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
         return row.family;
     case CharsetRole:
         return row.charset;
+    case SampleFaceRole:
+        return QVariant::fromValue(row.face);
     default:
         return {};
     }
@@ -61,7 +65,7 @@ void FontListModel::addFamily(const QString& family, quint8 charset)
 {
     m_foldedFamilies.insert(folded(family));
     if (m_updating > 0) {
-        m_rows.push_back({family, charset}); // put in order once, at endUpdate
+        m_rows.push_back({family, charset, SampleFaces::find(family)}); // sorted at endUpdate
         return;
     }
     int row = int(m_rows.size());
@@ -73,7 +77,7 @@ void FontListModel::addFamily(const QString& family, quint8 charset)
         row = int(place - m_rows.begin());
     }
     beginInsertRows({}, row, row);
-    m_rows.insert(m_rows.begin() + row, {family, charset});
+    m_rows.insert(m_rows.begin() + row, {family, charset, SampleFaces::find(family)});
     endInsertRows();
 }
 

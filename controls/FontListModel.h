@@ -1,11 +1,13 @@
 #pragma once
 
+#include "SampleFace.h"
+
 #include <QAbstractListModel>
 #include <QSet>
 
-// The rows of the font list: each a family name and the Windows character set under which it
-// was listed, behaving as a list box's items do (sorted insertion, case-insensitive lookup, no
-// redraw between beginUpdate and endUpdate).
+// The rows of the font list: each a family name, the Windows character set under which it
+// was listed and the face that draws its sample, behaving as a list box's items do (sorted
+// insertion, case-insensitive lookup, no redraw between beginUpdate and endUpdate).
 class FontListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -13,7 +15,8 @@ class FontListModel : public QAbstractListModel
 public:
     enum Role
     {
-        CharsetRole = Qt::UserRole
+        CharsetRole = Qt::UserRole,
+        SampleFaceRole, // a SampleFace
     };
 
     explicit FontListModel(QObject* parent = nullptr);
@@ -23,6 +26,7 @@ public:
 
     // True when a row's family equals `family`, letter case ignored.
     bool contains(const QString& family) const;
+    // The row's sample face is the one the last enumeration reported for `family`.
     void addFamily(const QString& family, quint8 charset);
     void clear();
     void beginUpdate();
@@ -40,6 +44,7 @@ private:
     {
         QString family;
         quint8 charset;
+        SampleFace face;
     };
 
     void sortRows();

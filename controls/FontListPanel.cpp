@@ -1,6 +1,7 @@
 #include "FontListPanel.h"
 
 #include "BevelLabel.h"
+#include "CaptionFit.h"
 #include "Exception.h"
 #include "FontListDelegate.h"
 #include "FontListModel.h"
@@ -10,6 +11,7 @@
 #include "KindGlyph.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -36,8 +38,9 @@ FontListPanel::FontListPanel(QWidget* parent) : QFrame(parent)
     createList();
     createFilters();
 
+    // The frame is the panel's bevel: the strip, header and list start right inside it.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_title);
     layout->addWidget(m_header);
@@ -69,13 +72,11 @@ void FontListPanel::createFilters()
 {
     m_showVertical = new QCheckBox(QStringLiteral("縦書(&R)"), this);
     m_showVertical->setObjectName(QStringLiteral("ShowRowFont"));
-    m_showVertical->setGeometry(46, 2, 59, 21);
     setHint(m_showVertical,
             QStringLiteral("縦書きフォントも表示するかどうか指定します。|縦書きフォントも表示"),
             Tooltip::Shown);
     m_trueTypeOnly = new QCheckBox(QStringLiteral("&TrueType"), this);
     m_trueTypeOnly->setObjectName(QStringLiteral("ShowTrueTypeOnly"));
-    m_trueTypeOnly->setGeometry(108, 2, 65, 21);
     setHint(
         m_trueTypeOnly,
         QStringLiteral(
@@ -83,10 +84,54 @@ void FontListPanel::createFilters()
         Tooltip::Shown);
     m_kindButton = new QToolButton(this);
     m_kindButton->setObjectName(QStringLiteral("KindMenus"));
-    m_kindButton->setGeometry(172, 2, 23, 21);
     m_kindButton->setIcon(KindGlyph::icon());
     m_kindButton->setAutoRaise(true);
+    // A speed button: it is clicked, never focused, so Tab goes from the filters to the preview.
+    m_kindButton->setFocusPolicy(Qt::NoFocus);
     m_kindButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    placeFilters();
+}
+
+// They keep their places over the right part of the strip, whatever the panel's width. The
+// places were drawn for a narrower font than Linux has: the first moves right of the strip's
+// caption, a check box grows to show its caption whole, and what follows moves on as much.
+void FontListPanel::placeFilters()
+{
+    if (!m_kindButton) {
+        return; // still being made
+    }
+    constexpr int Top = 2;
+    constexpr int Height = 21;
+    constexpr int CaptionGap = 3;
+    const struct
+    {
+        QWidget* control;
+        int left;
+        int width;
+    } places[] = {{m_showVertical, 46, 59}, {m_trueTypeOnly, 108, 65}, {m_kindButton, 172, 23}};
+    const int captionEnd = frameWidth() + 2 * int(m_title->bevelWidth()) +
+                           m_title->fontMetrics().horizontalAdvance(m_title->text());
+    int shift = qMax(0, captionEnd + CaptionGap - places[0].left);
+    for (const auto& place : places) {
+        place.control->setGeometry(place.left + shift, Top, place.width, Height);
+        const int width = captionFitWidth(place.control, place.width);
+        place.control->resize(width, Height);
+        shift += width - place.width;
+    }
+    m_titleStripWidth = DesignWidth + shift;
+}
+
+int FontListPanel::titleStripWidth() const
+{
+    return m_titleStripWidth;
+}
+
+void FontListPanel::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        placeFilters();
+    }
 }
 
 void FontListPanel::createHeader()
@@ -139,6 +184,9 @@ void FontListPanel::connectSignals()
                     Q_EMIT rowChosen();
                 }
             });
+    // A click on the selected row changes no selection, yet it chooses that row again: after
+    // the sorting switch it can hold another family than the one shown.
+    connect(m_list, &FontListView::selectedRowPressed, this, &FontListPanel::rowChosen);
     connect(m_list, &FontListView::emptyListSearched, this, &FontListPanel::rowChosen);
 }
 

@@ -19,6 +19,9 @@ class FontListPanel : public QFrame
     Q_OBJECT
 
 public:
+    // The panel's width as the window is laid out at first.
+    static constexpr int DesignWidth = 199;
+
     explicit FontListPanel(QWidget* parent = nullptr);
 
     FontListModel& rows() const { return *m_rows; }
@@ -31,22 +34,30 @@ public:
     // What the sample column shows: `text`, or each family's own name.
     void setSample(const QString& text, bool useFamilyName);
 
+    // The panel's width at which the title strip shows every control whole: DesignWidth
+    // unless the interface font needs more.
+    int titleStripWidth() const;
+
     // The selected row; throws Exception (the list's index error) when no row is selected.
     int selectedRow() const;
 
 Q_SIGNALS:
-    // A row was selected by the user, or a typing search ran in the empty list.
+    // A row was selected or clicked by the user, or a typing search ran in the empty list.
     void rowChosen();
     void filterClicked();
     void kindButtonClicked();
     void kindMenuRequested();
     void sampleTextRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void createTitleStrip();
     void createHeader();
     void createList();
     void createFilters();
+    void placeFilters();
     void connectSignals();
     void onSectionClicked(int section);
     void switchSorting();
@@ -59,4 +70,5 @@ private:
     FontListModel* m_rows = nullptr;
     FontListView* m_list = nullptr;
     FontListDelegate* m_painter = nullptr;
+    int m_titleStripWidth = DesignWidth;
 };

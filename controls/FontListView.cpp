@@ -3,6 +3,7 @@
 #include "FontListDelegate.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 FontListView::FontListView(QWidget* parent) : QListView(parent)
@@ -19,6 +20,16 @@ void FontListView::keyPressEvent(QKeyEvent* event)
         Q_EMIT emptyListSearched();
     }
     QListView::keyPressEvent(event);
+}
+
+void FontListView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex row = indexAt(event->position().toPoint());
+    const bool selectedBefore = row.isValid() && selectionModel()->isSelected(row);
+    QListView::mousePressEvent(event);
+    if (selectedBefore && event->button() == Qt::LeftButton && selectionModel()->isSelected(row)) {
+        Q_EMIT selectedRowPressed();
+    }
 }
 
 // Drawn over the rows, this frame cancels the frame that a selected row carries, so a

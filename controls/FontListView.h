@@ -14,9 +14,12 @@ public:
 
 Q_SIGNALS:
     void emptyListSearched();
+    // The left button went down on the row that was already selected.
+    void selectedRowPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 

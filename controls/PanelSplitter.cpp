@@ -21,7 +21,7 @@ protected:
             return;
         }
         m_dragging = true;
-        m_grabOffset = event->position().toPoint().x();
+        m_pressedAt = event->globalPosition().toPoint().x();
         grabKeyboard();
     }
 
@@ -33,9 +33,11 @@ protected:
             return;
         }
         endDrag();
-        const int x = mapToParent(event->position().toPoint()).x() - m_grabOffset;
-        const int panel = m_splitter->panelWidthFor(x);
+        // The divider moves as far as the mouse did, wherever on the handle it was grabbed:
+        // QSplitter widens a thin handle over both panels to make it easier to catch.
         const QList<int> sizes = m_splitter->sizes();
+        const int x = sizes.value(0) + event->globalPosition().toPoint().x() - m_pressedAt;
+        const int panel = m_splitter->panelWidthFor(x);
         m_splitter->setSizes({panel, sizes.value(0) + sizes.value(1) - panel});
     }
 
@@ -57,12 +59,24 @@ private:
 
     PanelSplitter* m_splitter;
     bool m_dragging = false;
-    int m_grabOffset = 0;
+    int m_pressedAt = 0;
 };
 
 } // namespace
 
 PanelSplitter::PanelSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {}
+
+void PanelSplitter::setPanels(QWidget* panel, QWidget* view)
+{
+    addWidget(panel);
+    addWidget(view);
+    setCollapsible(0, true);
+    setCollapsible(1, false);
+    // QSplitter keeps a widget at least as wide as its layout's minimum unless told otherwise.
+    panel->setMinimumWidth(MinimumSize);
+    view->setMinimumWidth(MinimumSize);
+    setStretchFactor(1, 1);
+}
 
 int PanelSplitter::panelWidthFor(int x) const
 {

@@ -14,7 +14,12 @@ public:
 
     explicit PanelSplitter(QWidget* parent = nullptr);
 
-    // The left panel's width for a drag that ended at `x`, in the splitter's coordinates.
+    // Puts `panel` on the left and `view` on the right, which takes what the window gains.
+    // Both may be as narrow as MinimumSize, whatever their contents ask for; only the panel
+    // closes.
+    void setPanels(QWidget* panel, QWidget* view);
+
+    // The left panel's width for a drag that would make it `x` wide.
     int panelWidthFor(int x) const;
 
 protected:

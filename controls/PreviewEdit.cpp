@@ -9,19 +9,26 @@
 #include <QFontMetricsF>
 #include <QWheelEvent>
 
-#include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int kDefaultCharacterHeight = 16;
 
-// The pixel size whose line (ascent plus descent) is `cellHeight` pixels in this family.
-int pixelSizeForCellHeight(const QFont& font, int cellHeight)
+// The pixel size whose line (ascent plus descent) is `cellHeight` pixels in this family,
+// computed in floating point and kept to what can be drawn.
+qreal pixelSizeForCellHeight(const QFont& font, int cellHeight)
 {
     QFont reference = font;
     reference.setPixelSize(1000);
     const qreal lineHeight = QFontMetricsF(reference).height();
-    return lineHeight > 0 ? qMax(1, qRound(cellHeight * 1000 / lineHeight)) : cellHeight;
+    return lineHeight > 0 ? qMax(1.0, cellHeight * 1000.0 / lineHeight) : qreal(cellHeight);
+}
+
+// -value without overflow: INT_MIN stays as it is, as two's complement negation leaves it.
+int negated(int value)
+{
+    return value == std::numeric_limits<int>::min() ? value : -value;
 }
 
 } // namespace
@@ -31,7 +38,17 @@ int mulDiv(int a, int b, int c)
     if (c == 0) {
         return -1;
     }
-    return static_cast<int>(std::llround(static_cast<double>(qint64(a) * b) / c));
+    // |a * b| < 2^62 and |c| <= 2^31: every step below fits in 64 bits.
+    const qint64 product = qint64(a) * b;
+    const qint64 divisor = c;
+    const qint64 magnitude =
+        ((product < 0 ? -product : product) + (divisor < 0 ? -divisor : divisor) / 2) /
+        (divisor < 0 ? -divisor : divisor);
+    const qint64 result = (product < 0) != (divisor < 0) ? -magnitude : magnitude;
+    if (result < std::numeric_limits<int>::min() || result > std::numeric_limits<int>::max()) {
+        return -1;
+    }
+    return int(result);
 }
 
 PreviewEdit::PreviewEdit(QWidget* parent)
@@ -43,7 +60,7 @@ PreviewEdit::PreviewEdit(QWidget* parent)
 
 int PreviewEdit::pointSize() const
 {
-    return -mulDiv(m_characterHeight, 72, pixelsPerInch());
+    return negated(mulDiv(m_characterHeight, 72, pixelsPerInch()));
 }
 
 void PreviewEdit::setCharacterHeight(int height)
@@ -54,13 +71,15 @@ void PreviewEdit::setCharacterHeight(int height)
 
 void PreviewEdit::setPointSize(int points)
 {
-    setCharacterHeight(-mulDiv(points, pixelsPerInch(), 72));
+    setCharacterHeight(negated(mulDiv(points, pixelsPerInch(), 72)));
 }
 
 // Turning towards the user enlarges; a part of a notch changes nothing. The text never scrolls.
 void PreviewEdit::wheelEvent(QWheelEvent* event)
 {
-    setPointSize(pointSize() - event->angleDelta().y() / 120);
+    const qint64 points = qint64(pointSize()) - event->angleDelta().y() / 120;
+    setPointSize(int(qBound(qint64(std::numeric_limits<int>::min()), points,
+                            qint64(std::numeric_limits<int>::max()))));
     event->accept();
     Q_EMIT pointSizeChanged(pointSize());
 }
@@ -97,12 +116,12 @@ void PreviewEdit::applyFont()
     QFont font;
     font.setFamilies(m_families);
     font.setStyleStrategy(QFont::NoFontMerging);
+    qreal pixels = kDefaultCharacterHeight;
     if (m_characterHeight < 0) {
-        font.setPixelSize(-m_characterHeight);
+        pixels = -qreal(m_characterHeight);
     } else if (m_characterHeight > 0) {
-        font.setPixelSize(pixelSizeForCellHeight(font, m_characterHeight));
-    } else {
-        font.setPixelSize(kDefaultCharacterHeight);
+        pixels = pixelSizeForCellHeight(font, m_characterHeight);
     }
+    font.setPixelSize(qRound(qMin(pixels, qreal(MaximumPixelSize))));
     setFont(font);
 }

@@ -11,6 +11,11 @@ class PreviewEdit : public QPlainTextEdit
     Q_OBJECT
 
 public:
+    // The largest pixel size the text is drawn at. FreeType keeps a size in 16 bits of pixels
+    // per em (FT_Size_Metrics::y_ppem): from 65536 up, Qt gets no face and draws boxes in
+    // another font. Larger sizes are drawn at this one; pointSize() still gives the real size.
+    static constexpr int MaximumPixelSize = 65535;
+
     explicit PreviewEdit(QWidget* parent = nullptr);
 
     QString face() const { return m_face; }
@@ -21,7 +26,8 @@ public:
 
     void setFace(const QString& face, quint8 charset);
     void setCharacterHeight(int height);
-    // No bounds: 0 and negative sizes are kept as they are.
+    // No bounds: 0 and negative sizes are kept as they are. A size whose pixel height does not
+    // fit in an int gives a cell one pixel high, from the -1 that mulDiv answers then.
     void setPointSize(int points);
 
 Q_SIGNALS:
@@ -42,5 +48,6 @@ private:
     int m_characterHeight = -21;
 };
 
-// a * b / c rounded to the nearest integer, halves away from zero.
+// a * b / c rounded to the nearest integer, halves away from zero, computed in 64 bits; -1 when
+// c is 0 or the result does not fit in an int, as the Windows function of that name answers.
 int mulDiv(int a, int b, int c);

@@ -1,12 +1,14 @@
 #include "FileLauncher.h"
 
+#include "Application.h"
 #include "Exception.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -142,9 +144,30 @@ int spawnAndWait(const QString& commandLine)
     return 0;
 }
 
+// The opener is our child, watched until it ends, so that its exit status can tell whether it
+// found a handler; it is never waited for, nor ended with the program.
+void followOpener(pid_t child, const std::function<void()>& failed)
+{
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setObjectName(QStringLiteral("OpenerWatch"));
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, child, failed] {
+        int status = 0;
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == 0 || (ended < 0 && errno == EINTR)) {
+            return;
+        }
+        poll->deleteLater();
+        poll->stop();
+        if (ended == child && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && failed) {
+            failed();
+        }
+    });
+    poll->start(100);
+}
+
 } // namespace
 
-int open(const QString& path)
+int open(const QString& path, const std::function<void()>& failed)
 {
     const QFileInfo target(path);
     if (!target.exists()) {
@@ -156,7 +179,23 @@ int open(const QString& path)
     }
     // The path goes as one argument, with no shell to read it, and made absolute so that a
     // name starting with "-" is never taken for an option.
-    return QProcess::startDetached(opener, {target.absoluteFilePath()}) ? Started : NoAssociation;
+    pid_t child = 0;
+    if (spawn({QFile::encodeName(opener), QFile::encodeName(target.absoluteFilePath())}, child) !=
+        0) {
+        return NoAssociation;
+    }
+    followOpener(child, failed);
+    return Started;
+}
+
+void openOrReport(const QString& path)
+{
+    const auto report = [path] {
+        Application::showException(Exception(QStringLiteral("%1 を開けません").arg(path)));
+    };
+    if (open(path, report) <= 32) {
+        report();
+    }
 }
 
 void runAndWait(const QString& commandLine)

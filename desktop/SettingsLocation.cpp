@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
+#include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace SettingsLocation {
@@ -17,20 +19,45 @@ bool isInstalledCopy(const QString& appDir)
     return QFileInfo::exists(appDir + QStringLiteral("../share/applications/kalmoria.desktop"));
 }
 
-// Making a file in a folder takes write and search permission on it; access() also answers
+// Making a file in a folder takes write and search permission on it; faccessat() also answers
 // for a read-only mount, which the mode bits do not show.
 bool canMakeFilesIn(const QString& folder)
 {
-    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) ==
+           0;
 }
 
-QString userConfigFolder()
+// As GLib's g_get_home_dir() and Qt's QDir::homePath() do, but never "/" for an unset HOME:
+// that would put the settings in /.config.
+QString homeFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Kalmoria/");
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty()) {
+        return home;
+    }
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir) {
+        return QFile::decodeName(user->pw_dir);
+    }
+    return {};
 }
 
 } // namespace
+
+std::optional<QString> executableFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || size_t(length) == sizeof path) {
+        return std::nullopt;
+    }
+    QByteArray bytes(path, length);
+    bytes.truncate(bytes.lastIndexOf('/') + 1);
+    const QString folder = QFile::decodeName(bytes);
+    if (bytes.isEmpty() || QFile::encodeName(folder) != bytes) {
+        return std::nullopt;
+    }
+    return folder;
+}
 
 QString settingsFolder(const QString& appDir)
 {
@@ -40,9 +67,33 @@ QString settingsFolder(const QString& appDir)
     return userConfigFolder();
 }
 
+QStringList readFolders(const QString& appDir)
+{
+    const QString folder = settingsFolder(appDir);
+    if (folder == appDir || isInstalledCopy(appDir)) {
+        return {folder};
+    }
+    return {folder, appDir};
+}
+
+QString userConfigFolder()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(config)) {
+        const QString home = homeFolder();
+        if (home.isEmpty()) {
+            return {};
+        }
+        config = home + QStringLiteral("/.config");
+    }
+    config = QDir::cleanPath(config);
+    return config +
+           (config.endsWith(u'/') ? QStringLiteral("Kalmoria/") : QStringLiteral("/Kalmoria/"));
+}
+
 bool makeSettingsFolder(const QString& folder)
 {
-    return QDir().mkpath(folder);
+    return !folder.isEmpty() && QDir().mkpath(folder);
 }
 
 } // namespace SettingsLocation

@@ -10,7 +10,8 @@
 namespace {
 
 int s_pipe[2] = {-1, -1};
-constexpr int HandledSignals[] = {SIGTERM, SIGHUP};
+// Ctrl+C in the terminal that started the program is a request to end like any other.
+constexpr int HandledSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 extern "C" void onTerminationSignal(int signal)
 {

@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGHUP into a Qt signal on the GUI thread, so the program can save the
+// Turns SIGTERM, SIGHUP and SIGINT into a Qt signal on the GUI thread, so the program can save the
 // user's work before it ends. The handler itself only writes a byte to a pipe.
 class TerminationSignals : public QObject
 {

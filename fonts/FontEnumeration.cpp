@@ -1,6 +1,7 @@
 #include "FontEnumeration.h"
 
 #include "FontFamilySource.h"
+#include "SampleFaces.h"
 #include "VerticalFace.h"
 
 namespace {
@@ -112,7 +113,10 @@ void enumerateFontFamilies(FontFamilySource& source, quint8 charset, const QStri
                            const FontReportCallback& callback)
 {
     const Enumeration enumeration(charset, faceName, callback);
-    for (const FontFamilyRecord& family : source.families()) {
+    const QList<FontFamilyRecord> families = source.families();
+    // Before the first report: a callback that lists a name finds its face.
+    SampleFaces::publish(families);
+    for (const FontFamilyRecord& family : families) {
         enumeration.report(family);
     }
 }

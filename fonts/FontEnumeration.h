@@ -35,5 +35,6 @@ using FontReportCallback = std::function<void(const FontReport&)>;
 // Reports every face of `source` to `callback`, synchronously, once per character set that it
 // supports. `charset` other than DEFAULT_CHARSET narrows the reports to that set; a non-empty
 // `faceName` narrows them to the faces (every style) of that family. There is no way to stop.
+// The faces that draw the families' samples are published to SampleFaces first.
 void enumerateFontFamilies(FontFamilySource& source, quint8 charset, const QString& faceName,
                            const FontReportCallback& callback);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SampleFace.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,7 @@ struct FontFamilyRecord
     QStringList otherNames; // the family's other names, so a request by any of them finds it
     QList<quint8> charsets; // in report order: SHIFTJIS_CHARSET first when present
     QList<FontFace> faces;  // faces.first() stands for the whole family
+    SampleFace sample = {}; // what draws the family's samples; null when nothing can
 };
 
 // Where the font enumeration gets its families from: fontconfig in the program, a fixed

@@ -1,5 +1,6 @@
 #include "FontconfigFamilySource.h"
 
+#include "ApplicationFonts.h"
 #include "Charsets.h"
 #include "FontconfigList.h"
 #include "SfntCodePages.h"
@@ -145,12 +146,55 @@ FontFace faceOf(FcPattern* font, qint32 fontType)
     return face;
 }
 
+// How far a face is from the regular one, in the order in which CSS and fontconfig fall back
+// from it: weights 400 to 500 upwards, then lighter ones downwards, then heavier ones upwards.
+int weightDistance(int weight)
+{
+    if (weight >= 400 && weight <= 500) {
+        return weight - 400;
+    }
+    return weight < 400 ? 200 + (400 - weight) : 1000 + weight;
+}
+
+// Widths from normal narrower first, then wider (fontconfig's FC_WIDTH, 100 is normal).
+int widthDistance(int width)
+{
+    return width <= 100 ? 100 - width : 1000 + width;
+}
+
 // The face that stands for its family: upright, and of the weight nearest to regular.
 bool nearerRegular(const FontFace& a, const FontFace& b)
 {
-    const int aDistance = std::abs(a.weight - 400) + (a.italic ? 1000 : 0);
-    const int bDistance = std::abs(b.weight - 400) + (b.italic ? 1000 : 0);
-    return aDistance < bDistance;
+    return std::pair(a.italic != 0, weightDistance(a.weight)) <
+           std::pair(b.italic != 0, weightDistance(b.weight));
+}
+
+// How near a listed face is to what draws its family's sample, smaller is nearer: width, then
+// slant (upright, oblique, italic), then weight, as CSS matches a regular face; a variable
+// font's default instance after its named ones, whose index says which instance draws.
+struct SampleRank
+{
+    int width = 0;
+    int slant = 0;
+    int weight = 0;
+    bool variable = false;
+
+    friend auto operator<=>(const SampleRank&, const SampleRank&) = default;
+};
+
+SampleRank sampleRankOf(FcPattern* font)
+{
+    int width = FC_WIDTH_NORMAL;
+    FcPatternGetInteger(font, FC_WIDTH, 0, &width);
+    int slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    FcBool variable = FcFalse;
+    FcPatternGetBool(font, FC_VARIABLE, 0, &variable);
+    const int slantRank = slant == FC_SLANT_ROMAN ? 0 : slant == FC_SLANT_OBLIQUE ? 1 : 2;
+    return {widthDistance(width), slantRank, weightDistance(FcWeightToOpenType(weight)),
+            variable == FcTrue};
 }
 
 struct FamilyBuilder
@@ -161,7 +205,28 @@ struct FamilyBuilder
     // The names as fontconfig spells them, so that the faces after the first, which nearly
     // always repeat them, cost a comparison and no conversion.
     QList<QByteArray> rawNames;
+    std::optional<SampleRank> sampleRank;
+    QList<QByteArray> files; // every file of the family, gathered only after a reload
 };
+
+// Keeps the face nearest to regular; a bitmap family keeps every strike of it. `path` is
+// shared, not copied: ten thousand families keep one copy of each path.
+void considerSample(FamilyBuilder& family, FcPattern* font, const QByteArray& path, qint64 modified,
+                    int index, qint32 fontType)
+{
+    const SampleRank rank = sampleRankOf(font);
+    double pixelSize = 0;
+    FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixelSize);
+    const int strike = fontType == RASTER_FONTTYPE ? qRound(pixelSize) : 0;
+    SampleFace& sample = family.record.sample;
+    if (!family.sampleRank || rank < *family.sampleRank) {
+        family.sampleRank = rank;
+        sample = {FaceFile{path, index, strike, modified}, {}};
+    } else if (rank == *family.sampleRank && fontType == RASTER_FONTTYPE &&
+               sample.nearest(strike)->pixelSize != strike) {
+        sample.otherStrikes.append(FaceFile{path, index, strike, modified});
+    }
+}
 
 void addNames(FamilyBuilder& family, FcPattern* font)
 {
@@ -207,7 +272,8 @@ void release(FcConfig* config)
 FontSet listFamilyFaces()
 {
     return listFonts(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT,
-                                      FC_SYMBOL, FC_WEIGHT, FC_SLANT, FC_PIXEL_SIZE, nullptr));
+                                      FC_SYMBOL, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_VARIABLE,
+                                      FC_PIXEL_SIZE, nullptr));
 }
 
 qint64 modificationTime(const QByteArray& path)
@@ -219,6 +285,31 @@ qint64 modificationTime(const QByteArray& path)
         return -1;
     }
     return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+void addTimes(QHash<QByteArray, qint64>& times, FcStrList* paths)
+{
+    if (!paths) {
+        return;
+    }
+    while (const FcChar8* path = FcStrListNext(paths)) {
+        const QByteArray key(reinterpret_cast<const char*>(path));
+        if (!times.contains(key)) {
+            times.insert(key, modificationTime(key));
+        }
+    }
+    FcStrListDone(paths);
+}
+
+// The modification times of everything that makes up `config`: its files, the folders of its
+// files, and its font folders with every folder below them.
+QHash<QByteArray, qint64> watchedTimes(FcConfig* config)
+{
+    QHash<QByteArray, qint64> times;
+    addTimes(times, FcConfigGetConfigFiles(config));
+    addTimes(times, FcConfigGetConfigDirs(config));
+    addTimes(times, FcConfigGetFontDirs(config));
+    return times;
 }
 
 } // namespace
@@ -235,25 +326,65 @@ FontconfigFamilySource::~FontconfigFamilySource()
         release(m_prefetched.get().config);
     }
     release(m_config);
+    release(m_watchedConfig);
+}
+
+// fontconfig looks at its folders again only once its rescan interval (30 s by default) has
+// passed since it last looked, and then compares times in whole seconds: a font installed a
+// moment before a refresh would stay hidden. Each refresh compares, to the nanosecond, the
+// times of the configuration's files and folders with those seen when it last looked, and has
+// fontconfig load its configuration anew when one differs. Answers whether it did.
+bool FontconfigFamilySource::lookAgain()
+{
+    FcConfig* current = FcConfigReference(nullptr);
+    if (!current) {
+        return false;
+    }
+    QHash<QByteArray, qint64> times = watchedTimes(current);
+    // A configuration not seen before has only fontconfig's own check to go by.
+    const bool changed =
+        current == m_watchedConfig ? times != m_watchedTimes : FcConfigUptoDate(current) == FcFalse;
+    release(m_watchedConfig);
+    m_watchedConfig = current;
+    if (changed && FcInitReinitialize()) {
+        release(m_watchedConfig);
+        m_watchedConfig = FcConfigReference(nullptr);
+        // Taken before the reload, so that a change made while it ran is seen next time.
+        QHash<QByteArray, qint64> loaded = watchedTimes(m_watchedConfig);
+        for (auto time = times.cbegin(); time != times.cend(); ++time) {
+            loaded.insert(time.key(), time.value());
+        }
+        times = std::move(loaded);
+    }
+    m_watchedTimes = std::move(times);
+    return changed;
 }
 
 // Modification times are compared again only when fontconfig has loaded its configuration
 // anew (it does so when a font folder or its cache changed): fontconfig's own list of the
 // fonts is as old as that, so the bits never lag behind the names they come with. A stat()
 // per file on every refresh would cost as much as listing the fonts.
-void FontconfigFamilySource::followConfiguration()
+bool FontconfigFamilySource::followConfiguration()
 {
     FcConfig* current = FcConfigReference(nullptr);
     if (current == m_config) {
         release(current); // the reference this source already holds will do
-        return;
+        return false;
     }
+    const bool followedOne = m_config != nullptr;
     release(m_config);
     m_config = current; // held, so that a later configuration cannot take its address
     ++m_generation;
+    return followedOne;
 }
 
 FontconfigFamilySource::CachedFile& FontconfigFamilySource::cachedFile(const char* path)
+{
+    return *cachedFileAt(path);
+}
+
+QHash<QByteArray, FontconfigFamilySource::CachedFile>::iterator
+FontconfigFamilySource::cachedFileAt(const char* path)
 {
     const QByteArray lookup = QByteArray::fromRawData(path, qsizetype(std::strlen(path)));
     auto file = m_files.find(lookup);
@@ -269,17 +400,17 @@ FontconfigFamilySource::CachedFile& FontconfigFamilySource::cachedFile(const cha
             file->coverage.clear();
         }
     }
-    return *file;
+    return file;
 }
 
-std::optional<quint32> FontconfigFamilySource::codePageRange1(const char* path, int face)
+std::optional<quint32>
+FontconfigFamilySource::codePageRange1(QHash<QByteArray, CachedFile>::iterator file, int face)
 {
-    CachedFile& file = cachedFile(path);
-    const auto cached = file.faces.constFind(face);
-    if (cached != file.faces.cend()) {
+    const auto cached = file->faces.constFind(face);
+    if (cached != file->faces.cend()) {
         return *cached;
     }
-    return *file.faces.insert(face, m_reader(QByteArray(path), face));
+    return *file->faces.insert(face, m_reader(file.key(), face));
 }
 
 // A second listing, with the coverage that the first leaves out: asking for every font's
@@ -317,8 +448,15 @@ void FontconfigFamilySource::readCoverage(const QList<PendingCoverage>& pending,
 
 void FontconfigFamilySource::prefetch()
 {
-    if (!m_prefetched.valid()) {
+    if (m_prefetched.valid()) {
+        return;
+    }
+    try {
         m_prefetched = std::async(std::launch::async, readEveryFace, m_reader);
+    } catch (const std::system_error&) {
+        // No thread to be had (a process or memory limit): the first enumeration reads the
+        // bits itself, as it would without the read-ahead.
+        m_prefetched = std::async(std::launch::deferred, readEveryFace, m_reader);
     }
 }
 
@@ -380,8 +518,10 @@ int FontconfigFamilySource::listInstalledFaces()
 
 QList<FontFamilyRecord> FontconfigFamilySource::families()
 {
-    FcInitBringUptoDate();
-    followConfiguration();
+    const bool lookedAgain = lookAgain();
+    // A configuration loaded anew may hold families that Qt, which lists the fonts once, does
+    // not know: the preview would draw them in a stand-in face.
+    const bool reloaded = followConfiguration() || lookedAgain;
     takePrefetched();
     const FontSet fonts = listFamilyFaces();
     if (!fonts) {
@@ -401,7 +541,7 @@ QList<FontFamilyRecord> FontconfigFamilySource::families()
         auto slot = byKey.constFind(QByteArray::fromRawData(key, qsizetype(std::strlen(key))));
         if (slot == byKey.cend()) {
             slot = byKey.insert(QByteArray(key), builders.size());
-            builders.push_back({QString::fromUtf8(key), {}, {}, {}});
+            builders.push_back({QString::fromUtf8(key), {}, {}, {}, {}, {}});
         }
         FamilyBuilder& family = builders[*slot];
         addNames(family, font);
@@ -421,12 +561,21 @@ QList<FontFamilyRecord> FontconfigFamilySource::families()
         CharsetSet sets;
         if (symbol) {
             sets.set(SYMBOL_CHARSET);
-        } else if (fontType == TRUETYPE_FONTTYPE && file) {
-            // The upper half of a fontconfig index names a variable-font instance.
-            sets = charsetsFromBits(codePageRange1(file, index & 0xFFFF).value_or(0));
         }
-        if (sets.none() && file) {
-            sets = cachedFile(file).coverage.value(index);
+        if (file) {
+            // One look-up of the file serves its bits, its coverage and the sample's path.
+            const auto cached = cachedFileAt(file);
+            considerSample(family, font, cached.key(), cached->modified, index, fontType);
+            if (reloaded && !family.files.contains(cached.key())) {
+                family.files.append(cached.key());
+            }
+            if (!symbol && fontType == TRUETYPE_FONTTYPE) {
+                // The upper half of a fontconfig index names a variable-font instance.
+                sets = charsetsFromBits(codePageRange1(cached, index & 0xFFFF).value_or(0));
+            }
+            if (sets.none()) {
+                sets = cached->coverage.value(index);
+            }
         }
         if (sets.none()) {
             pending.append({*slot, QByteArray(file), index});
@@ -440,10 +589,18 @@ QList<FontFamilyRecord> FontconfigFamilySource::families()
 
     std::sort(builders.begin(), builders.end(),
               [](const FamilyBuilder& a, const FamilyBuilder& b) { return a.key < b.key; });
+    QList<ApplicationFonts::Family> toldToQt;
     QList<FontFamilyRecord> families;
     families.reserve(builders.size());
     for (FamilyBuilder& family : builders) {
         families.append(finish(family));
+        if (reloaded) {
+            toldToQt.append({QStringList(families.last().name) + families.last().otherNames,
+                             std::move(family.files)});
+        }
+    }
+    if (reloaded) {
+        ApplicationFonts::addUnknown(toldToQt);
     }
     return families;
 }

@@ -13,9 +13,11 @@
 
 struct _FcConfig; // fontconfig's FcConfig
 
-// Installed families from fontconfig. The OS/2 code page bits of each face are read once
-// per file, face and modification time, so later enumerations open no font file; the times
-// are compared again whenever fontconfig loads its configuration anew.
+// Installed families from fontconfig, each with the face that draws its samples. The OS/2 code
+// page bits of each face are read once per file, face and modification time, so later
+// enumerations open no font file; the times are compared again whenever fontconfig loads its
+// configuration anew. Every enumeration looks at the font folders again, and families that
+// appear when it does are made known to Qt's font database.
 class FontconfigFamilySource final : public FontFamilySource
 {
 public:
@@ -70,15 +72,19 @@ private:
     static Prefetched readEveryFace(const CodePageReader& reader);
     void takePrefetched();
 
-    void followConfiguration();
+    bool lookAgain();
+    bool followConfiguration();
     CachedFile& cachedFile(const char* path);
-    std::optional<quint32> codePageRange1(const char* path, int face);
+    QHash<QByteArray, CachedFile>::iterator cachedFileAt(const char* path);
+    std::optional<quint32> codePageRange1(QHash<QByteArray, CachedFile>::iterator file, int face);
     void readCoverage(const QList<PendingCoverage>& pending,
                       const std::function<void(size_t, CharsetSet)>& found);
 
     CodePageReader m_reader;
     QHash<QByteArray, CachedFile> m_files;
-    _FcConfig* m_config = nullptr; // the configuration the cache was last checked against
-    quint64 m_generation = 0;      // one per configuration followed
+    _FcConfig* m_config = nullptr;        // the configuration the cache was last checked against
+    quint64 m_generation = 0;             // one per configuration followed
+    _FcConfig* m_watchedConfig = nullptr; // the configuration whose times lookAgain() keeps
+    QHash<QByteArray, qint64> m_watchedTimes;
     std::future<Prefetched> m_prefetched;
 };

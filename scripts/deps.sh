@@ -6,11 +6,12 @@ set -eu
 PACKAGES="
 build-essential cmake ninja-build pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev
-libfontconfig-dev libicu-dev libcanberra-dev libasound2-dev
+libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev libcanberra-dev libasound2-dev
 libbenchmark-dev
 clang libclang-rt-14-dev
 fonts-ipafont-gothic sound-theme-freedesktop desktop-file-utils
 xvfb xauth x11-utils python3 python3-xlib
+dbus-daemon
 "
 
 missing=""

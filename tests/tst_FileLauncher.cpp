@@ -1,3 +1,4 @@
+#include "ErrorBoxes.h"
 #include "Exception.h"
 #include "FileLauncher.h"
 
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void openMissingPathAnswersNotFound();
     void openGivesThePathAsOneArgument();
     void openWithoutXdgOpen();
+    void openOrReportSaysWhenNothingOpens_data();
+    void openOrReportSaysWhenNothingOpens();
 
 private:
     QString writeScript(const QString& path, const QByteArray& body);
@@ -179,5 +182,40 @@ void tst_FileLauncher::openWithoutXdgOpen()
     QCOMPARE(FileLauncher::open(document), 31);
 }
 
-QTEST_GUILESS_MAIN(tst_FileLauncher)
+void tst_FileLauncher::openOrReportSaysWhenNothingOpens_data()
+{
+    QTest::addColumn<QByteArray>("opener"); // the xdg-open on the PATH; empty for none
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("no xdg-open") << QByteArray() << true;
+    QTest::newRow("xdg-open finds no handler") << QByteArray("exit 3") << true;
+    QTest::newRow("the handler fails") << QByteArray("exit 4") << true;
+    QTest::newRow("it opens") << QByteArray("exit 0") << false;
+}
+
+// GIVEN an xdg-open that fails, at once or after a while WHEN a folder is opened THEN the
+// failure is shown in the error box, as the program's other errors are.
+void tst_FileLauncher::openOrReportSaysWhenNothingOpens()
+{
+    QFETCH(QByteArray, opener);
+    QFETCH(bool, reported);
+    const QString bin = m_dir.filePath(QStringLiteral("opener-bin"));
+    QVERIFY(QDir(bin).removeRecursively() && QDir().mkpath(bin));
+    if (!opener.isEmpty()) {
+        QVERIFY(!writeScript(bin + "/xdg-open", "/bin/sleep 0.2; " + opener).isEmpty());
+    }
+    qputenv("PATH", QFile::encodeName(bin));
+    const QString folder = m_dir.path();
+
+    const QStringList errors = errorBoxesOf([&] {
+        FileLauncher::openOrReport(folder);
+        // Done when xdg-open has ended and been looked at.
+        QVERIFY(QTest::qWaitFor(
+            [] { return !qApp->findChild<QObject*>(QStringLiteral("OpenerWatch")); }, 20000));
+    });
+
+    QCOMPARE(errors,
+             reported ? QStringList{folder + QStringLiteral(" を開けません.")} : QStringList());
+}
+
+QTEST_MAIN(tst_FileLauncher)
 #include "tst_FileLauncher.moc"

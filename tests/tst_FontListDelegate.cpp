@@ -1,13 +1,13 @@
 #include "Charsets.h"
-#include "FamilyFonts.h"
 #include "FontListDelegate.h"
 #include "FontListModel.h"
 #include "FontListPanel.h"
 #include "FontListView.h"
-#include "InterfaceFont.h"
+#include "InstalledFonts.h"
+#include "SampleFaces.h"
+#include "SampleReference.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
@@ -22,12 +22,29 @@ namespace {
 
 constexpr int kRowHeight = FontListDelegate::ItemHeight;
 constexpr int kImageWidth = 300;
+constexpr int kPixelSize = 13; // the list font's
 constexpr int kLineFlags =
     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
 const QRect kNameColumn(20, 0, 100, kRowHeight);
 const QRect kSampleColumn(120, 0, 100, kRowHeight);
 const QString kMincho = QStringLiteral("カルモリア明朝");
 const QString kPrivateSymbol = QStringLiteral("Kalmoria Private Symbol");
+const QString kFonts = SampleReference::kFixtureFonts + u'/';
+const QString kAppFonts = SampleReference::kAppFonts + u'/';
+
+// The installed families' faces, and `extra` ones, as an enumeration publishes them.
+void publishFaces(const QList<FontFamilyRecord>& extra = {})
+{
+    SampleFaces::publish(installedFonts().families() + extra);
+}
+
+FontFamilyRecord familyDrawnFrom(const QString& name, const QString& file)
+{
+    FontFamilyRecord family;
+    family.name = name;
+    family.sample.file = FaceFile{QFile::encodeName(file), 0, 0, 0};
+    return family;
+}
 
 using Families = QList<QPair<QString, quint8>>;
 
@@ -87,23 +104,23 @@ public:
     QLineEdit* elsewhere = new QLineEdit(&window);
 };
 
-QFont familyFont(const QString& family)
+// The reference line of `file` in a row's sample column, in the row's colours.
+QImage referenceSample(const ListFixture& fixture, const QString& file, const QString& text)
 {
-    QFont font(family);
-    font.setPixelSize(13);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
+    return SampleReference::line(file, text, kPixelSize, kSampleColumn.size(),
+                                 fixture.colour(QPalette::Text).rgba(),
+                                 fixture.colour(QPalette::Base).rgba());
 }
 
-// `text` drawn by `font` alone into `column` of an unselected row.
-QImage drawnAlone(const ListFixture& fixture, const QFont& font, const QString& text,
-                  const QRect& column, int flags = kLineFlags)
+// `text` drawn by the list's own font into `column` of an unselected row.
+QImage drawnAlone(const ListFixture& fixture, const QString& text, const QRect& column,
+                  int flags = kLineFlags)
 {
     QImage image(kImageWidth, kRowHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(fixture.colour(QPalette::Base));
     QPainter painter(&image);
     painter.setPen(fixture.colour(QPalette::Text));
-    painter.setFont(font);
+    painter.setFont(fixture.list->font());
     painter.drawText(column, flags, text);
     return image.copy(column);
 }
@@ -130,51 +147,6 @@ bool isBlank(const QImage& image, const QColor& fill)
         }
     }
     return true;
-}
-
-// The pixels darker than half way, cropped to their bounds: the shape a glyph leaves.
-QImage inkShape(const QImage& image)
-{
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) {
-                ink |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    QImage shape(ink.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < ink.height(); ++y) {
-        for (int x = 0; x < ink.width(); ++x) {
-            const bool dark = qGray(image.pixel(ink.x() + x, ink.y() + y)) < 128;
-            shape.setPixel(x, y, dark ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-        }
-    }
-    return shape;
-}
-
-// The bounds of each run of columns holding ink, left to right: one per separate glyph.
-QList<QRect> inkRuns(const QImage& image)
-{
-    QList<QRect> runs;
-    bool inRun = false;
-    for (int x = 0; x < image.width(); ++x) {
-        QRect column;
-        for (int y = 0; y < image.height(); ++y) {
-            if (qGray(image.pixel(x, y)) < 128) {
-                column |= QRect(x, y, 1, 1);
-            }
-        }
-        if (column.isValid()) {
-            if (inRun) {
-                runs.last() |= column;
-            } else {
-                runs.append(column);
-            }
-        }
-        inRun = column.isValid();
-    }
-    return runs;
 }
 
 QColor inverted(const QColor& colour)
@@ -221,6 +193,7 @@ class tst_FontListDelegate : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void rowsAre24PixelsHighAcrossTheList();
     void columnsFollowTheHeader_data();
     void columnsFollowTheHeader();
@@ -228,26 +201,32 @@ private Q_SLOTS:
     void rowColours();
     void focusFrames_data();
     void focusFrames();
-    void sampleIsDrawnInTheRowsFamily_data();
-    void sampleIsDrawnInTheRowsFamily();
+    void sampleIsDrawnFromTheFamilysFace_data();
+    void sampleIsDrawnFromTheFamilysFace();
     void missingCharacterShowsTheFamilysOwnBox_data();
     void missingCharacterShowsTheFamilysOwnBox();
+    void unreadableFaceLeavesTheSampleEmpty();
     void ampersandUnderlinesTheNextCharacter_data();
     void ampersandUnderlinesTheNextCharacter();
     void sampleText_data();
     void sampleText();
     void verticalFaceTurnsEachCharacter();
-    void fontsAreMadeOncePerFamily();
-    void cacheKeepsTheMostRecentFamilies();
+    void sampleIsDrawnAtTheDevicePixelRatio();
+    void textsStayInsideTheirRow_data();
+    void textsStayInsideTheirRow();
+    void facesAreOpenedOncePerFamily();
 };
 
+// The private symbol font is known to fontconfig only as an application font: listed, and so
+// published with its face, like the fixtures.
 void tst_FontListDelegate::initTestCase()
 {
-    const int id = QFontDatabase::addApplicationFont(
-        QStringLiteral(KALMORIA_FIXTURES "/app-fonts/kalmoria-private-symbol.ttf"));
-    QVERIFY(id >= 0);
-    // Without it a fallback font would draw both a sample and its reference.
-    QCOMPARE(QFontInfo(familyFont(kPrivateSymbol)).family(), kPrivateSymbol);
+    QVERIFY(QFontDatabase::addApplicationFont(kAppFonts + "kalmoria-private-symbol.ttf") >= 0);
+}
+
+void tst_FontListDelegate::init()
+{
+    publishFaces();
 }
 
 void tst_FontListDelegate::rowsAre24PixelsHighAcrossTheList()
@@ -399,40 +378,79 @@ void tst_FontListDelegate::focusFrames()
     }
 }
 
-void tst_FontListDelegate::sampleIsDrawnInTheRowsFamily_data()
+// The bitmap fixture's strike: every character a hollow 7 by 7 square, 8 pixels apart.
+QImage bitmapStrike(const ListFixture& fixture, int characters)
+{
+    QImage image(kSampleColumn.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(fixture.colour(QPalette::Base));
+    QPainter painter(&image);
+    painter.setPen(fixture.colour(QPalette::Text));
+    const int top = image.height() / 2 - 4;
+    for (int i = 0; i < characters; ++i) {
+        painter.drawRect(8 * i, top, 6, 6);
+    }
+    return image;
+}
+
+void tst_FontListDelegate::sampleIsDrawnFromTheFamilysFace_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<quint8>("charset");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("file"); // empty: the bitmap fixture's strike
     QTest::addColumn<QString>("reference");
     const QString symbols = QStringLiteral(u"\uF041\uF042\uF043\uF020\uF061\uF062\uF063");
-    QTest::newRow("family listed by its Japanese name") << kMincho << SHIFTJIS_CHARSET << "ABC あい"
-                                                        << "ABC あい";
+    QTest::newRow("family listed by its Japanese name")
+        << kMincho << SHIFTJIS_CHARSET << "ABC あい" << kFonts + "kalmoria-mincho.ttf"
+        << "ABC あい";
     QTest::newRow("Greek family") << "Kalmoria Greek" << GREEK_CHARSET << "αβ ΑΒ"
+                                  << kFonts + "kalmoria-greek.ttf"
                                   << "αβ ΑΒ";
-    QTest::newRow("family lacking kana keeps its own boxes")
-        << "Kalmoria Western" << ANSI_CHARSET << "Aあい"
+    QTest::newRow("family lacking kana keeps its own glyph 0")
+        << "Kalmoria Western" << ANSI_CHARSET << "Aあい" << kFonts + "kalmoria-western.ttf"
         << "Aあい";
+    QTest::newRow("regular face of a family with a bold one")
+        << "Kalmoria Western" << ANSI_CHARSET << "Abc" << kFonts + "kalmoria-western.ttf"
+        << "Abc";
+    QTest::newRow("bold-only family draws bold")
+        << "Kalmoria Heavy" << ANSI_CHARSET << "Abc" << kFonts + "kalmoria-heavy.ttf"
+        << "Abc";
+    QTest::newRow("italic-only family draws italic")
+        << "Kalmoria Slanted" << ANSI_CHARSET << "Abc" << kFonts + "kalmoria-slanted.ttf"
+        << "Abc";
     QTest::newRow("symbol font with a symbol cmap shows its symbols")
-        << "Kalmoria Symbol" << SYMBOL_CHARSET << "ABC abc" << symbols;
+        << "Kalmoria Symbol" << SYMBOL_CHARSET << "ABC abc" << kFonts + "kalmoria-symbol.ttf"
+        << symbols;
     QTest::newRow("symbol font with a Unicode cmap shows its symbols")
-        << kPrivateSymbol << SYMBOL_CHARSET << "ABC abc" << symbols;
+        << kPrivateSymbol << SYMBOL_CHARSET << "ABC abc"
+        << kAppFonts + "kalmoria-private-symbol.ttf" << symbols;
     QTest::newRow("symbols only for the symbol character set")
-        << kPrivateSymbol << ANSI_CHARSET << "ABC abc"
+        << kPrivateSymbol << ANSI_CHARSET << "ABC abc" << kAppFonts + "kalmoria-private-symbol.ttf"
         << "ABC abc";
+    QTest::newRow("bitmap family draws its strike")
+        << "Kalmoria Bitmap" << ANSI_CHARSET << "ABC" << QString() << "ABC";
 }
 
-void tst_FontListDelegate::sampleIsDrawnInTheRowsFamily()
+// GIVEN a family as the font source lists it WHEN its row is drawn THEN the sample is the
+// glyphs of the face that the family's files hold for it, as Qt draws that file alone.
+void tst_FontListDelegate::sampleIsDrawnFromTheFamilysFace()
 {
     QFETCH(QString, family);
     QFETCH(quint8, charset);
     QFETCH(QString, text);
+    QFETCH(QString, file);
     QFETCH(QString, reference);
     ListFixture fixture({{family, charset}});
     fixture.delegate->setSample(text, false);
     const QImage sample = fixture.drawRow(0, false).copy(kSampleColumn);
-    QVERIFY(!isBlank(sample, fixture.colour(QPalette::Base)));
-    QCOMPARE(sample, drawnAlone(fixture, familyFont(family), reference, kSampleColumn));
+    const QRgb base = fixture.colour(QPalette::Base).rgba();
+    if (file.isEmpty()) {
+        QCOMPARE(sample, bitmapStrike(fixture, int(text.size())));
+        return;
+    }
+    const QString difference =
+        SampleReference::differenceFrom(referenceSample(fixture, file, reference), sample, base);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void tst_FontListDelegate::missingCharacterShowsTheFamilysOwnBox_data()
@@ -451,11 +469,27 @@ void tst_FontListDelegate::missingCharacterShowsTheFamilysOwnBox()
     ListFixture fixture({{family, ANSI_CHARSET}});
     fixture.delegate->setSample(QStringLiteral("あ"), false);
     const QImage sample = fixture.drawRow(0, false).copy(kSampleColumn);
-    const QList<QRect> glyphs = inkRuns(sample);
+    const QList<QRect> glyphs =
+        SampleReference::inkRuns(sample, fixture.colour(QPalette::Base).rgba());
     QCOMPARE(glyphs.size(), 1);
     const QRect box = glyphs.first();
     QVERIFY(box.width() >= 5 && box.height() >= 7);
     QCOMPARE(qGray(sample.pixel(box.center())) > 128, hollow);
+}
+
+// A file that cannot be opened (cut, replaced, not a font) leaves its row's sample empty,
+// never drawn by another face; the name is still there.
+void tst_FontListDelegate::unreadableFaceLeavesTheSampleEmpty()
+{
+    publishFaces({familyDrawnFrom(QStringLiteral("Kalmoria Gone"), kFonts + "kalmoria-broken.ttf"),
+                  familyDrawnFrom(QStringLiteral("Kalmoria Missing"), kFonts + "missing.ttf")});
+    ListFixture fixture({{QStringLiteral("Kalmoria Gone"), ANSI_CHARSET},
+                         {QStringLiteral("Kalmoria Missing"), ANSI_CHARSET}});
+    for (const int row : {0, 1}) {
+        const QImage drawn = fixture.drawRow(row, false);
+        QVERIFY(isBlank(drawn.copy(kSampleColumn), fixture.colour(QPalette::Base)));
+        QVERIFY(!isBlank(drawn.copy(kNameColumn), fixture.colour(QPalette::Base)));
+    }
 }
 
 void tst_FontListDelegate::ampersandUnderlinesTheNextCharacter_data()
@@ -495,10 +529,12 @@ void tst_FontListDelegate::ampersandUnderlinesTheNextCharacter()
     ListFixture fixture({{inName ? text : family, charset}});
     fixture.delegate->setSample(inName ? QString() : text, false);
     const QRect column = inName ? kNameColumn : kSampleColumn;
-    const QFont font = inName ? fixture.list->font() : familyFont(family);
     const QImage drawn = fixture.drawRow(0, false).copy(column);
+    const QString file = charset == SYMBOL_CHARSET ? kAppFonts + "kalmoria-private-symbol.ttf"
+                                                   : kFonts + "kalmoria-mincho.ttf";
     const QImage reference =
-        drawnAlone(fixture, font, plain, column, kLineFlags & ~Qt::TextShowMnemonic);
+        inName ? drawnAlone(fixture, plain, column, kLineFlags & ~Qt::TextShowMnemonic)
+               : referenceSample(fixture, file, plain);
 
     QRect changed;
     for (int y = 0; y < drawn.height(); ++y) {
@@ -512,9 +548,19 @@ void tst_FontListDelegate::ampersandUnderlinesTheNextCharacter()
         QCOMPARE(changed, QRect());
         return;
     }
-    const QFontMetricsF metrics(font);
-    const qreal left = metrics.horizontalAdvance(plain.left(underlined));
-    const qreal right = metrics.horizontalAdvance(plain.left(underlined + 1));
+    const auto advance = [&](const QString& part) {
+        if (inName) {
+            return QFontMetricsF(fixture.list->font()).horizontalAdvance(part);
+        }
+        const QRawFont font(file, kPixelSize);
+        qreal width = 0;
+        for (const QPointF& step : font.advancesForGlyphIndexes(font.glyphIndexesForString(part))) {
+            width += step.x();
+        }
+        return width;
+    };
+    const qreal left = advance(plain.left(underlined));
+    const qreal right = advance(plain.left(underlined + 1));
     QVERIFY2(changed.isValid(), "no underline");
     QVERIFY2(changed.left() >= std::floor(left) - 1 && changed.right() <= std::ceil(right),
              qPrintable(QStringLiteral("changes at x %1..%2, character at %3..%4")
@@ -546,9 +592,16 @@ void tst_FontListDelegate::sampleText()
     ListFixture fixture({{family, ANSI_CHARSET}});
     fixture.delegate->setSample(text, useFont);
     const QImage row = fixture.drawRow(0, false);
-    QCOMPARE(row.copy(kNameColumn), drawnAlone(fixture, fixture.list->font(), family, kNameColumn));
-    QCOMPARE(row.copy(kSampleColumn),
-             drawnAlone(fixture, familyFont(family), sample, kSampleColumn));
+    QCOMPARE(row.copy(kNameColumn), drawnAlone(fixture, family, kNameColumn));
+    const QImage drawnSample = row.copy(kSampleColumn);
+    if (sample.isEmpty()) {
+        QVERIFY(isBlank(drawnSample, fixture.colour(QPalette::Base)));
+        return;
+    }
+    const QString difference = SampleReference::differenceFrom(
+        referenceSample(fixture, kFonts + "kalmoria-mincho.ttf", sample), drawnSample,
+        fixture.colour(QPalette::Base).rgba());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // The same glyph drawn upright and by the "@" face: the turned one is the upright one
@@ -558,14 +611,17 @@ void tst_FontListDelegate::verticalFaceTurnsEachCharacter()
 {
     ListFixture fixture({{QStringLiteral("Kalmoria Case"), ANSI_CHARSET},
                          {QStringLiteral("@Kalmoria Case"), SHIFTJIS_CHARSET}});
+    const QRgb base = fixture.colour(QPalette::Base).rgba();
     fixture.delegate->setSample(QStringLiteral("A"), false);
-    const QImage upright = inkShape(fixture.drawRow(0, false).copy(kSampleColumn));
+    const QImage upright =
+        SampleReference::inkShape(fixture.drawRow(0, false).copy(kSampleColumn), base);
     QVERIFY(upright.height() > 2 * upright.width());
-    QCOMPARE(inkShape(fixture.drawRow(1, false).copy(kSampleColumn)),
+    QCOMPARE(SampleReference::inkShape(fixture.drawRow(1, false).copy(kSampleColumn), base),
              upright.transformed(QTransform().rotate(-90)));
 
     fixture.delegate->setSample(QStringLiteral("Aあ"), false);
-    const QList<QRect> glyphs = inkRuns(fixture.drawRow(1, false).copy(kSampleColumn));
+    const QList<QRect> glyphs =
+        SampleReference::inkRuns(fixture.drawRow(1, false).copy(kSampleColumn), base);
     QCOMPARE(glyphs.size(), 2);
     const QRect bar = glyphs[0];
     const QRect box = glyphs[1];
@@ -574,37 +630,83 @@ void tst_FontListDelegate::verticalFaceTurnsEachCharacter()
     QVERIFY(bar.top() > box.top() + 2);
 }
 
-void tst_FontListDelegate::fontsAreMadeOncePerFamily()
+// Under a scale factor of 2 the sample is drawn at 26 pixels into the device's pixels, as
+// crisp as a 26-pixel line, not a 13-pixel one enlarged.
+void tst_FontListDelegate::sampleIsDrawnAtTheDevicePixelRatio()
+{
+    ListFixture fixture({{kMincho, SHIFTJIS_CHARSET}});
+    fixture.delegate->setSample(QStringLiteral("Ab あ"), false);
+    QImage row(QSize(kImageWidth, kRowHeight) * 2, QImage::Format_ARGB32_Premultiplied);
+    row.setDevicePixelRatio(2);
+    QPainter painter(&row);
+    fixture.delegate->drawRow(painter, *fixture.list, 0, QRect(0, 0, kImageWidth, kRowHeight),
+                              false);
+    painter.end();
+    row.setDevicePixelRatio(1);
+    const QRect deviceColumn(kSampleColumn.topLeft() * 2, kSampleColumn.size() * 2);
+    const QString difference = SampleReference::differenceFrom(
+        SampleReference::line(kFonts + "kalmoria-mincho.ttf", QStringLiteral("Ab あ"),
+                              2 * kPixelSize, deviceColumn.size(),
+                              fixture.colour(QPalette::Text).rgba(),
+                              fixture.colour(QPalette::Base).rgba()),
+        row.copy(deviceColumn), fixture.colour(QPalette::Base).rgba());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void tst_FontListDelegate::textsStayInsideTheirRow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("300 combining marks on one letter")
+        << QStringLiteral("A") + QString(300, QChar(0x0301));
+    QTest::newRow("control characters")
+        << QStringLiteral("Kalmoria &Amp|Bar\tTab\x01\x1f\n\r\x0b\x0c\u2028\u2029End");
+}
+
+// GIVEN a row between two others whose family name is hostile, drawn as its own sample too,
+// WHEN the list paints THEN the rows above and below look exactly as they do beside a row
+// with a plain name: every name and sample is cut at the edges of its cell.
+void tst_FontListDelegate::textsStayInsideTheirRow()
+{
+    QFETCH(QString, name);
+    publishFaces({familyDrawnFrom(name, kFonts + "kalmoria-mincho.ttf")});
+    const auto neighbours = [](const QString& middle) {
+        ListFixture fixture({{QStringLiteral("Kalmoria Western"), ANSI_CHARSET},
+                             {middle, ANSI_CHARSET},
+                             {QStringLiteral("Kalmoria Greek"), ANSI_CHARSET}});
+        fixture.panel->setSample(QString(), true);
+        if (!fixture.showActive()) {
+            return QImage();
+        }
+        const QImage list = fixture.list->viewport()->grab().toImage();
+        QImage rows(list.width(), 2 * kRowHeight, list.format());
+        QPainter painter(&rows);
+        painter.drawImage(QPoint(0, 0), list.copy(0, 0, list.width(), kRowHeight));
+        painter.drawImage(QPoint(0, kRowHeight),
+                          list.copy(0, 2 * kRowHeight, list.width(), kRowHeight));
+        return rows;
+    };
+    const QImage beside = neighbours(name);
+    QVERIFY(!beside.isNull());
+    QCOMPARE(beside, neighbours(QStringLiteral("Kalmoria Plain")));
+}
+
+void tst_FontListDelegate::facesAreOpenedOncePerFamily()
 {
     ListFixture fixture({{kMincho, SHIFTJIS_CHARSET},
                          {QStringLiteral("@") + kMincho, SHIFTJIS_CHARSET},
                          {QStringLiteral("Kalmoria Western"), ANSI_CHARSET},
                          {QStringLiteral("Kalmoria Symbol"), SYMBOL_CHARSET}});
     QVERIFY(fixture.showActive());
-    const FamilyFonts& fonts = fixture.delegate->familyFonts();
+    const SampleRenderer& renderer = fixture.delegate->sampleRenderer();
     fixture.list->viewport()->grab();
-    QCOMPARE(fonts.fontsMade(), 4);
+    // A family and its "@" face draw with one face.
+    QCOMPARE(renderer.facesOpened(), 3);
+    // Selected, a row is drawn anew in other colours, from the face already open.
     fixture.list->selectionModel()->setCurrentIndex(fixture.rows.index(2),
                                                     QItemSelectionModel::ClearAndSelect);
     fixture.list->viewport()->grab();
     fixture.list->viewport()->repaint();
-    QCOMPARE(fonts.fontsMade(), 4);
-}
-
-void tst_FontListDelegate::cacheKeepsTheMostRecentFamilies()
-{
-    FamilyFonts fonts(2);
-    const QFont base = familyFont(QStringLiteral("Kalmoria Western"));
-    const auto make = [&](const char* family) {
-        fonts.font(QString::fromLatin1(family), ANSI_CHARSET, base);
-        return fonts.fontsMade();
-    };
-    QCOMPARE(make("Kalmoria Mincho"), 1);
-    QCOMPARE(make("Kalmoria Greek"), 2);
-    QCOMPARE(make("Kalmoria Mincho"), 2);
-    QCOMPARE(make("Kalmoria Case"), 3); // Greek, the least recently used, leaves
-    QCOMPARE(make("Kalmoria Mincho"), 3);
-    QCOMPARE(make("Kalmoria Greek"), 4);
+    QCOMPARE(renderer.facesOpened(), 3);
 }
 
 QTEST_MAIN(tst_FontListDelegate)

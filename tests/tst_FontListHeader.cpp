@@ -1,3 +1,5 @@
+#include "Charsets.h"
+#include "FontListModel.h"
 #include "MainWindowFixture.h"
 
 #include <QAction>
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void samplePrompt();
     void sortingOffAndOnAgain();
     void sortingOffThenRebuildKeepsEnumerationOrder();
+    void clickOnHighlightedRowShowsItsFamily();
 };
 
 void tst_FontListHeader::emptySectionDoesNothing()
@@ -155,6 +158,27 @@ void tst_FontListHeader::sortingOffThenRebuildKeepsEnumerationOrder()
     QCOMPARE(fixture.list()->selectionModel()->selectedRows().value(0).row(), selectedRow);
     QVERIFY(fixture.list()->currentIndex().data().toString() != QStringLiteral("カルモリア明朝"));
     QCOMPARE(fixture.child<QLabel>("FontNameLabel")->text(), QStringLiteral("カルモリア明朝"));
+}
+
+// GIVEN a row chosen in the reports' order and the sorting switched on again, so that the
+// highlighted row holds another family than the preview; WHEN the user clicks that row, THEN
+// the preview and status panel 2 show its family, although the selection did not change.
+void tst_FontListHeader::clickOnHighlightedRowShowsItsFamily()
+{
+    MainWindowFixture fixture;
+    clickSection(fixture, 1);
+    fixture.child<QAction>("RefreshFonts")->trigger();
+    QVERIFY(fixture.select(QStringLiteral("カルモリア明朝")));
+    clickSection(fixture, 1);
+    const QModelIndex highlighted = fixture.list()->currentIndex();
+    const QString family = highlighted.data().toString();
+    QVERIFY(family != QStringLiteral("カルモリア明朝"));
+    QTest::mouseClick(fixture.list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      fixture.list()->visualRect(highlighted).center());
+    QCOMPARE(fixture.list()->currentIndex(), highlighted);
+    QCOMPARE(fixture.child<QLabel>("FontNameLabel")->text(), family);
+    const auto charset = quint8(highlighted.data(FontListModel::CharsetRole).toInt());
+    QCOMPARE(fixture.panel(2), charsetConstantName(charset));
 }
 
 QTEST_MAIN(tst_FontListHeader)

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +95,61 @@ private:
 };
 
 const QString kFixtureFonts = QStringLiteral(KALMORIA_FIXTURE_FONT_DIR);
+const QString kAppFonts = QStringLiteral(KALMORIA_FIXTURES "/app-fonts");
+
+// The configuration file of a folder of its own made fontconfig's default (FONTCONFIG_FILE),
+// loaded as the program finds it; the previous default again when it goes.
+class DefaultConfiguration
+{
+public:
+    explicit DefaultConfiguration(const QString& folder) : m_previous(qgetenv("FONTCONFIG_FILE"))
+    {
+        const QString conf = QDir(folder).filePath(QStringLiteral("fonts.conf"));
+        QFile file(conf);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1/fonts</dir>"
+                                      "<cachedir>%1/cache</cachedir></fontconfig>\n")
+                           .arg(folder)
+                           .toUtf8());
+            file.close();
+        }
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
+        FcInitReinitialize();
+    }
+    ~DefaultConfiguration()
+    {
+        qputenv("FONTCONFIG_FILE", m_previous);
+        FcInitReinitialize();
+    }
+
+private:
+    QByteArray m_previous;
+};
+
+const FontFamilyRecord* familyNamed(const QList<FontFamilyRecord>& families, const QString& name)
+{
+    for (const FontFamilyRecord& family : families) {
+        if (family.name == name) {
+            return &family;
+        }
+    }
+    return nullptr;
+}
+
+// "file#index@pixels" of each file that draws `family`'s samples.
+QStringList sampleFilesOf(const QList<FontFamilyRecord>& families, const QString& name)
+{
+    QStringList files;
+    if (const FontFamilyRecord* family = familyNamed(families, name)) {
+        for (const FaceFile& file : family->sample.files()) {
+            files.append(QStringLiteral("%1#%2@%3")
+                             .arg(QFileInfo(QFile::decodeName(file.path)).fileName())
+                             .arg(file.index)
+                             .arg(file.pixelSize));
+        }
+    }
+    return files;
+}
 
 } // namespace
 
@@ -103,6 +160,10 @@ class tst_FontconfigFamilySource : public QObject
 private Q_SLOTS:
     void prefetchedSourceReportsTheSameAndReadsEachFaceOnce();
     void changedFileIsReadAgainOnceFontconfigReloads();
+    void sampleFaceOfEachFamily_data();
+    void sampleFaceOfEachFamily();
+    void variableFontDrawsItsRegularInstance();
+    void fontInstalledAMomentAgoIsListedAndKnownToQt();
 };
 
 void tst_FontconfigFamilySource::prefetchedSourceReportsTheSameAndReadsEachFaceOnce()
@@ -148,6 +209,85 @@ void tst_FontconfigFamilySource::changedFileIsReadAgainOnceFontconfigReloads()
     QCOMPARE(reportLines(source), before);
     QCOMPARE(reads.paths().size(), 3);
     QCOMPARE(reads.paths().last(), QStringLiteral("kalmoria-greek.ttf"));
+}
+
+void tst_FontconfigFamilySource::sampleFaceOfEachFamily_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("files"); // any one of them
+    QTest::newRow("the regular face, not the bold one")
+        << "Kalmoria Western" << QStringList{"kalmoria-western.ttf#0@0"};
+    QTest::newRow("a bold-only family: its bold face")
+        << "Kalmoria Heavy" << QStringList{"kalmoria-heavy.ttf#0@0"};
+    QTest::newRow("an italic-only family: its italic face")
+        << "Kalmoria Slanted" << QStringList{"kalmoria-slanted.ttf#0@0"};
+    QTest::newRow("a bitmap family: its strike")
+        << "Kalmoria Bitmap" << QStringList{"kalmoria-bitmap.bdf#0@8"};
+    QTest::newRow("a symbol font") << "Kalmoria Symbol" << QStringList{"kalmoria-symbol.ttf#0@0"};
+    QTest::newRow("names differing in case: each its own file")
+        << "kalmoria case" << QStringList{"kalmoria-case-lower.ttf#0@0"};
+    QTest::newRow("the same face in a font and a collection: either")
+        << "カルモリア明朝"
+        << QStringList{"kalmoria-mincho.ttf#0@0", "kalmoria-collection.ttc#1@0"};
+}
+
+void tst_FontconfigFamilySource::sampleFaceOfEachFamily()
+{
+    QFETCH(QString, family);
+    QFETCH(QStringList, files);
+    FontconfigFamilySource source;
+    const QList<FontFamilyRecord> families = source.families();
+    const QStringList sampleFiles = sampleFilesOf(families, family);
+    QCOMPARE(sampleFiles.size(), 1);
+    QVERIFY2(files.contains(sampleFiles.first()), qPrintable(sampleFiles.first()));
+    QVERIFY(familyNamed(families, family)->sample.file.modified > 0);
+}
+
+// fontconfig lists a variable font as its default instance (here Thin), the font itself and
+// each named instance; the sample draws the Regular instance, named by its index.
+void tst_FontconfigFamilySource::variableFontDrawsItsRegularInstance()
+{
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(kAppFonts + "/kalmoria-variable.ttf",
+                        folder.filePath(QStringLiteral("kalmoria-variable.ttf"))));
+    FolderConfiguration configuration(folder.path());
+    FontconfigFamilySource source;
+    QCOMPARE(sampleFilesOf(source.families(), QStringLiteral("Kalmoria Variable")),
+             QStringList{QStringLiteral("kalmoria-variable.ttf#%1@0").arg(2 << 16)});
+}
+
+// GIVEN the program's fonts listed once WHEN a font is copied into a font folder and the list
+// is refreshed at once, long before fontconfig's own rescan interval, THEN the new family is
+// listed with its face, and Qt's font database, which lists the fonts once, knows it too, so
+// the preview draws it in its own face. A refresh with nothing changed loads nothing anew.
+void tst_FontconfigFamilySource::fontInstalledAMomentAgoIsListedAndKnownToQt()
+{
+    const QString late = QStringLiteral("Kalmoria Late");
+    QVERIFY(!QFontDatabase::families().contains(late));
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("fonts")));
+    QVERIFY(QFile::copy(kFixtureFonts + "/kalmoria-greek.ttf",
+                        folder.filePath(QStringLiteral("fonts/kalmoria-greek.ttf"))));
+    DefaultConfiguration configuration(folder.path());
+    FontconfigFamilySource source;
+    QCOMPARE(source.families().size(), 1);
+
+    FcConfig* loaded = FcConfigReference(nullptr);
+    QCOMPARE(source.families().size(), 1);
+    FcConfig* unchanged = FcConfigReference(nullptr);
+    QCOMPARE(unchanged, loaded);
+    FcConfigDestroy(unchanged);
+    FcConfigDestroy(loaded);
+
+    QVERIFY(QFile::copy(kAppFonts + "/kalmoria-late.ttf",
+                        folder.filePath(QStringLiteral("fonts/kalmoria-late.ttf"))));
+    const QList<FontFamilyRecord> families = source.families();
+    QCOMPARE(families.size(), 2);
+    QCOMPARE(sampleFilesOf(families, late), QStringList{"kalmoria-late.ttf#0@0"});
+    QVERIFY(QFontDatabase::families().contains(late));
+    QFont font(late);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QCOMPARE(QFontInfo(font).family(), late);
 }
 
 QTEST_MAIN(tst_FontconfigFamilySource)

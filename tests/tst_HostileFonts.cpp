@@ -1,10 +1,19 @@
 #include "Charsets.h"
 #include "FontEnumeration.h"
 #include "FontconfigFamilySource.h"
+#include "SampleFaces.h"
+#include "SampleRenderer.h"
 #include "SfntCodePages.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <QDir>
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <limits>
 
@@ -31,6 +40,14 @@ QString marksName()
     return QStringLiteral("Kalmoria &Amp|Bar\tTab\x01\x1f");
 }
 
+const QString kHostileFonts = QStringLiteral(KALMORIA_FIXTURES "/hostile-fonts/");
+
+SampleLine renderedSample(SampleRenderer& renderer, const QByteArray& path, int index = 0)
+{
+    return renderer.render(SampleFace{FaceFile{path, index, 0, 0}, {}}, SampleStyle(),
+                           QSize(100, 24), QStringLiteral("ABC abc"));
+}
+
 const QList<quint8> kEverySet = {
     SHIFTJIS_CHARSET, ANSI_CHARSET,   EASTEUROPE_CHARSET, RUSSIAN_CHARSET,     GREEK_CHARSET,
     TURKISH_CHARSET,  HEBREW_CHARSET, ARABIC_CHARSET,     BALTIC_CHARSET,      VIETNAMESE_CHARSET,
@@ -50,6 +67,10 @@ private Q_SLOTS:
     void charsets();
     void codePageRange1OfCorruptFiles_data();
     void codePageRange1OfCorruptFiles();
+    void unopenableFaceDrawsNothing_data();
+    void unopenableFaceDrawsNothing();
+    void familyWhoseFileBreaksStaysListedWithAnEmptySample();
+    void hugeGlyphIsLeftOut();
 };
 
 void tst_HostileFonts::listsEveryReadableFamilyUncut()
@@ -58,6 +79,7 @@ void tst_HostileFonts::listsEveryReadableFamilyUncut()
     // ones are all there, with their names exactly as the fonts spell them.
     QStringList expected = {QStringLiteral("@Kalmoria Every Bit"),
                             QStringLiteral("Kalmoria Every Bit"),
+                            QStringLiteral("Kalmoria Huge Glyph"),
                             QStringLiteral("Kalmoria Lost OS2"),
                             QStringLiteral("Kalmoria Short OS2"),
                             longName(),
@@ -121,6 +143,109 @@ void tst_HostileFonts::codePageRange1OfCorruptFiles()
     QFETCH(std::optional<quint32>, bits);
     const QString path = QStringLiteral(KALMORIA_FIXTURES "/hostile-fonts/") + file;
     QCOMPARE(readCodePageRange1(path.toUtf8(), face), bits);
+}
+
+void tst_HostileFonts::unopenableFaceDrawsNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("face");
+    QTest::newRow("zero bytes") << "hostile-empty.ttf" << 0;
+    QTest::newRow("cut inside the table directory") << "hostile-truncated-directory.ttf" << 0;
+    QTest::newRow("cut before the table data") << "hostile-truncated-tables.ttf" << 0;
+    QTest::newRow("collection face past the end") << "hostile-collection.ttc" << 0;
+    QTest::newRow("collection, largest face index")
+        << "hostile-collection.ttc" << std::numeric_limits<int>::max();
+    QTest::newRow("second face of a single font") << "hostile-every-bit.ttf" << 1;
+    QTest::newRow("no such file") << "hostile-missing.ttf" << 0;
+    QTest::newRow("a folder") << "." << 0;
+    QTest::newRow("a FIFO, which must not block") << "fifo" << 0;
+}
+
+// GIVEN a face file that FreeType cannot open WHEN a sample is drawn from it THEN nothing is
+// drawn: no crash, no wait, and no other face standing in.
+void tst_HostileFonts::unopenableFaceDrawsNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(int, face);
+    QTemporaryDir folder;
+    QString path = kHostileFonts + file;
+    if (file == QLatin1String("fifo")) {
+        path = folder.filePath(file);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    SampleRenderer renderer;
+    QVERIFY(renderedSample(renderer, QFile::encodeName(path), face).isNull());
+    QVERIFY(!renderedSample(renderer, QFile::encodeName(kHostileFonts + "hostile-every-bit.ttf"))
+                 .isNull());
+}
+
+// GIVEN a listed family WHEN its file is overwritten with what is not a font THEN the family
+// is still listed and its sample is empty.
+void tst_HostileFonts::familyWhoseFileBreaksStaysListedWithAnEmptySample()
+{
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("every-bit.ttf"));
+    QVERIFY(QFile::copy(kHostileFonts + "hostile-every-bit.ttf", copy));
+    QFile conf(folder.filePath(QStringLiteral("fonts.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir>"
+                              "<cachedir>%1/cache</cachedir></fontconfig>\n")
+                   .arg(folder.path())
+                   .toUtf8());
+    conf.close();
+    FcConfig* previous = FcConfigReference(nullptr);
+    FcConfig* config = FcConfigCreate();
+    FcConfigParseAndLoad(
+        config, reinterpret_cast<const FcChar8*>(QFile::encodeName(conf.fileName()).constData()),
+        FcTrue);
+    FcConfigBuildFonts(config);
+    FcConfigSetCurrent(config);
+    FcConfigDestroy(config);
+
+    FontconfigFamilySource source;
+    const auto listed = [&] {
+        QStringList names;
+        enumerateFontFamilies(source, DEFAULT_CHARSET, {},
+                              [&](const FontReport& report) { names.append(report.name); });
+        return names;
+    };
+    QVERIFY(listed().contains(QStringLiteral("Kalmoria Every Bit")));
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.write(QByteArray(file.size(), 'x')) > 0);
+    file.close();
+
+    QVERIFY(listed().contains(QStringLiteral("Kalmoria Every Bit")));
+    SampleRenderer renderer;
+    QVERIFY(renderer
+                .render(SampleFaces::find(QStringLiteral("Kalmoria Every Bit")), SampleStyle(),
+                        QSize(100, 24), QStringLiteral("ABC"))
+                .isNull());
+    QCOMPARE(renderer.facesOpened(), 1);
+    FcConfigSetCurrent(previous);
+    FcConfigDestroy(previous);
+}
+
+// GIVEN a face whose "A" is a box 26,000 pixels wide and high at the list's size WHEN "ABC" is
+// drawn THEN "A" is left out, neither rendered (gigabytes) nor drawn over the cell, and "B"
+// and "C" are drawn.
+void tst_HostileFonts::hugeGlyphIsLeftOut()
+{
+    SampleRenderer renderer;
+    const SampleLine line = renderer.render(
+        SampleFace{FaceFile{QFile::encodeName(kHostileFonts + "hostile-huge-glyph.ttf"), 0, 0, 0},
+                   {}},
+        SampleStyle(), QSize(100, 24), QStringLiteral("ABC"));
+    QVERIFY(!line.isNull());
+    // Two boxes of 8 by 11 units at 13 pixels an em of 16 units: about 7 by 9 pixels each.
+    QVERIFY(line.ink.width() < 30 && line.ink.height() < 12);
+    int inked = 0;
+    for (int y = 0; y < line.ink.height(); ++y) {
+        for (int x = 0; x < line.ink.width(); ++x) {
+            inked += qAlpha(line.ink.pixel(x, y)) >= 128;
+        }
+    }
+    QVERIFY(inked >= 2 * 6 * 8);
 }
 
 QTEST_MAIN(tst_HostileFonts)

@@ -1,7 +1,9 @@
 #include "PanelSplitter.h"
 
+#include <QPushButton>
 #include <QSplitterHandle>
 #include <QTest>
+#include <QVBoxLayout>
 
 class tst_PanelSplitter : public QObject
 {
@@ -23,14 +25,20 @@ private:
     PanelSplitter* splitter = nullptr;
 };
 
+// A panel whose contents ask for more than the narrowest open width, as the font panel's do.
+QWidget* widePanel()
+{
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    layout->addWidget(new QPushButton(QStringLiteral("a caption wider than thirty pixels")));
+    return panel;
+}
+
 void tst_PanelSplitter::init()
 {
     splitter = new PanelSplitter;
     splitter->setHandleWidth(2);
-    splitter->addWidget(new QWidget);
-    splitter->addWidget(new QWidget);
-    splitter->setCollapsible(0, true);
-    splitter->widget(1)->setMinimumWidth(PanelSplitter::MinimumSize);
+    splitter->setPanels(widePanel(), widePanel());
     splitter->resize(523, 300);
     splitter->setSizes({199, 322});
     splitter->show();
@@ -42,11 +50,14 @@ void tst_PanelSplitter::cleanup()
     delete splitter;
 }
 
+// The divider is grabbed at its first pixel, right of the panel: QSplitter widens the handle
+// over both panels, so the handle's own first pixel lies inside the panel.
 void tst_PanelSplitter::drag(int x, bool release)
 {
     QSplitterHandle* handle = splitter->handle(1);
-    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(0, 5));
-    const QPoint to(x - handle->x(), 5);
+    const int divider = splitter->sizes().value(0) - handle->x();
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(divider, 5));
+    const QPoint to(divider + x - splitter->sizes().value(0), 5);
     QTest::mouseMove(handle, to);
     if (release) {
         QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
@@ -58,6 +69,8 @@ void tst_PanelSplitter::releaseSetsWidth_data()
     QTest::addColumn<int>("to");
     QTest::addColumn<int>("width");
     QTest::newRow("narrower") << 120 << 120;
+    QTest::newRow("narrower than its contents ask") << 50 << 50;
+    QTest::newRow("where it was") << 199 << 199;
     QTest::newRow("just above the minimum") << 31 << 31;
     QTest::newRow("at the minimum closes") << 30 << 0;
     QTest::newRow("below the minimum closes") << 10 << 0;

@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "ErrorBoxes.h"
+#include "PreviewEdit.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QFontInfo>
@@ -9,6 +11,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -41,6 +44,10 @@ private Q_SLOTS:
     void previewDrawsInTheSelectedFamilyOnly();
     void wheelChangesSize_data();
     void wheelChangesSize();
+    void mulDivAsTheDesktopDoes_data();
+    void mulDivAsTheDesktopDoes();
+    void storedSizeExtremes_data();
+    void storedSizeExtremes();
     void wheelOverPreviewScrollsFocusedList();
     void focusedPreviewDoesNotScroll();
     void typingSearchInEmptyListRaisesIndexError();
@@ -137,6 +144,82 @@ void tst_PreviewPane::wheelChangesSize()
     QFile settings(fixture.dir.filePath(QStringLiteral("Kalmoria.ini")));
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(settings.readAll().contains("PreviewSize=" + QByteArray::number(to) + "\r\n"));
+}
+
+void tst_PreviewPane::mulDivAsTheDesktopDoes_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<int>("result");
+    const int max = std::numeric_limits<int>::max();
+    const int min = std::numeric_limits<int>::min();
+    QTest::newRow("points to pixels") << 12 << 96 << 72 << 16;
+    QTest::newRow("below a half rounds down") << 1 << 96 << 72 << 1;
+    QTest::newRow("a half rounds away from zero") << 1 << 3 << 2 << 2;
+    QTest::newRow("a negative half too") << -1 << 3 << 2 << -2;
+    QTest::newRow("negative divisor") << 10 << 1 << -4 << -3;
+    QTest::newRow("product beyond 32 bits") << (1 << 30) << 4 << 8 << (1 << 29);
+    QTest::newRow("INT_MIN itself fits") << min << 1 << 1 << min;
+    QTest::newRow("too large: -1") << max << 96 << 72 << -1;
+    QTest::newRow("too small: -1") << min << 96 << 72 << -1;
+    QTest::newRow("INT_MIN / -1 does not fit: -1") << min << 1 << -1 << -1;
+    QTest::newRow("divisor 0: -1") << 5 << 5 << 0 << -1;
+}
+
+void tst_PreviewPane::mulDivAsTheDesktopDoes()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(int, c);
+    QTEST(mulDiv(a, b, c), "result");
+}
+
+void tst_PreviewPane::storedSizeExtremes_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");  // the size status text's number
+    QTest::addColumn<int>("pixels"); // the pixel size the text is drawn at
+    const int max = std::numeric_limits<int>::max();
+    const int min = std::numeric_limits<int>::min();
+    // A height that does not fit gives -1 from mulDiv: a cell one pixel high, -1 points.
+    QTest::newRow("INT_MIN") << min << -1 << 1;
+    QTest::newRow("INT_MAX") << max << -1 << 1;
+    QTest::newRow("0: the default height") << 0 << 0 << 16;
+    QTest::newRow("-1: a cell height") << -1 << -1 << 1;
+    QTest::newRow("1") << 1 << 1 << 1;
+    QTest::newRow("999") << 999 << 999 << 1332;
+    QTest::newRow("1000") << 1000 << 1000 << 1333;
+    QTest::newRow("5000") << 5000 << 5000 << 6667;
+    QTest::newRow("32767") << 32767 << 32767 << 43689;
+    QTest::newRow("100000: drawn at the largest size") << 100000 << 100000 << 65535;
+}
+
+// GIVEN a stored PreviewSize WHEN the window starts and the wheel turns one notch THEN the
+// status shows the size as the desktop's arithmetic gives it, the text is drawn in its own
+// face (never boxes of a stand-in) at no more than the largest size, and the close writes
+// the size the status shows.
+void tst_PreviewPane::storedSizeExtremes()
+{
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+    QFETCH(int, pixels);
+    MainWindowFixture fixture(withSize(stored));
+    auto* preview = fixture.child<QPlainTextEdit>("Preview");
+    QVERIFY(fixture.showAndActivate());
+    QCOMPARE(fixture.panel(3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:%1").arg(shown));
+    QCOMPARE(preview->font().pixelSize(), pixels);
+    const QFontInfo drawn(preview->font());
+    QVERIFY(!drawn.family().isEmpty());
+    QCOMPARE(drawn.pixelSize(), pixels);
+
+    preview->setFocus();
+    turnWheel(preview->viewport(), -120);
+    const int next = shown + 1;
+    QCOMPARE(fixture.panel(3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:%1").arg(next));
+    QVERIFY(fixture.window->close());
+    QVERIFY(readFile(fixture.dir.filePath(QStringLiteral("Kalmoria.ini")))
+                .contains("PreviewSize=" + QByteArray::number(next) + "\r\n"));
 }
 
 void tst_PreviewPane::wheelOverPreviewScrollsFocusedList()

@@ -2,6 +2,7 @@
 #include "ErrorBoxes.h"
 #include "InstalledFonts.h"
 #include "MainWindow.h"
+#include "TextFile.h"
 
 #include "TestFiles.h"
 
@@ -69,8 +70,12 @@ private Q_SLOTS:
     void noKindCheckedKeepsStoredType();
     void badTypeIsReportedAndTheRestRestored();
     void previewTextLineBreaks();
+    void uneditedCloseLeavesBothFilesAsTheyWere();
+    void tooLargePreviewIsReportedAndKept();
+    void unreadableSettingsNeverStopThePreview();
     void unwritableFolderKeepsWindowOnce();
-    void sessionEndSavesOnce();
+    void sessionEndLeavesLaterClosesToSave();
+    void secondCopysTextGoesBesideAndSaysWhere();
 };
 
 void tst_Settings::firstRunWritesDefaults()
@@ -130,6 +135,7 @@ void tst_Settings::typeRoundTrip()
     writeFile(session.path("Kalmoria.ini"), "[Show]\r\nType=" + stored + "\r\n");
     auto window = session.start();
     QVERIFY(window->findChild<QAction*>(checked)->isChecked());
+    child<QAction>(*window, "SetTopMost")->trigger(); // an edit, so that the close writes
     QVERIFY(window->close());
     QVERIFY(session.settings().contains(written + "\r\n"));
 }
@@ -163,10 +169,63 @@ void tst_Settings::previewTextLineBreaks()
     Session session;
     writeFile(session.path("Preview.txt"), "one\ntwo\rthree\r\nfour");
     auto window = session.start();
-    QCOMPARE(child<QPlainTextEdit>(*window, "Preview")->toPlainText(),
-             QStringLiteral("one\ntwo\nthree\nfour"));
+    auto* preview = child<QPlainTextEdit>(*window, "Preview");
+    QCOMPARE(preview->toPlainText(), QStringLiteral("one\ntwo\nthree\nfour"));
+    preview->appendPlainText(QStringLiteral("five"));
     QVERIFY(window->close());
-    QCOMPARE(readFile(session.path("Preview.txt")), QByteArray("one\r\ntwo\r\nthree\r\nfour"));
+    QCOMPARE(readFile(session.path("Preview.txt")),
+             QByteArray("one\r\ntwo\r\nthree\r\nfour\r\nfive"));
+}
+
+// GIVEN files that a save would not write back byte for byte (bytes that are no code page
+// 932, a NUL, lone LF and CR; comments, names in lower case, values the program rewrites)
+// WHEN the window closes untouched THEN both files stay exactly as they were.
+void tst_Settings::uneditedCloseLeavesBothFilesAsTheyWere()
+{
+    Session session;
+    const QByteArray preview = QByteArrayLiteral("\x82\x20\xFF one\ntwo\rthree\r\n\0after NUL");
+    const QByteArray settings = "; a comment\r\n[show]\nrowfont=2\nType=1\n\n"
+                                "[Preview]\r\nMiniPrev=  ABC  \r\nPreviewSize=$10\r\n";
+    writeFile(session.path("Preview.txt"), preview);
+    writeFile(session.path("Kalmoria.ini"), settings);
+    auto window = session.start();
+    QVERIFY(child<QPlainTextEdit>(*window, "Preview")->toPlainText().startsWith(u'?'));
+    QVERIFY(window->close());
+    QCOMPARE(readFile(session.path("Preview.txt")), preview);
+    QCOMPARE(session.settings(), settings);
+}
+
+void tst_Settings::tooLargePreviewIsReportedAndKept()
+{
+    Session session;
+    const QByteArray large(TextFile::MaximumSize + 1, 'a');
+    writeFile(session.path("Preview.txt"), large);
+    std::unique_ptr<MainWindow> window;
+    const QStringList errors = errorBoxesOf([&] { window = session.start(); });
+    QCOMPARE(errors, QStringList{QStringLiteral("文字列の大きさが メモ の制限を越えました.")});
+    QVERIFY(child<QPlainTextEdit>(*window, "Preview")->toPlainText().startsWith(u'1'));
+    QVERIFY(window->close());
+    QCOMPARE(readFile(session.path("Preview.txt")).size(), large.size());
+}
+
+// GIVEN a Kalmoria.ini that cannot be read (here a folder of that name) WHEN the user edits
+// both the text and a setting and closes THEN the settings error is reported and the window
+// stays once, as for any failed close, but Preview.txt is saved at the first close.
+void tst_Settings::unreadableSettingsNeverStopThePreview()
+{
+    Session session;
+    QVERIFY(QDir(session.dir.path()).mkdir(QStringLiteral("Kalmoria.ini")));
+    const QString cannotOpen =
+        QStringLiteral("ファイル %1 は開けません.").arg(session.path("Kalmoria.ini"));
+    std::unique_ptr<MainWindow> window;
+    QCOMPARE(errorBoxesOf([&] { window = session.start(); }), QStringList{cannotOpen});
+    window->show();
+    child<QPlainTextEdit>(*window, "Preview")->setPlainText(QStringLiteral("typed"));
+    child<QAction>(*window, "SetTopMost")->trigger();
+
+    QCOMPARE(errorBoxesOf([&] { QVERIFY(!window->close()); }), QStringList{cannotOpen});
+    QCOMPARE(readFile(session.path("Preview.txt")), QByteArray("typed"));
+    QCOMPARE(errorBoxesOf([&] { QVERIFY(window->close()); }), QStringList{cannotOpen});
 }
 
 void tst_Settings::unwritableFolderKeepsWindowOnce()
@@ -189,19 +248,44 @@ void tst_Settings::unwritableFolderKeepsWindowOnce()
     QVERIFY(!window->isVisible());
 }
 
-void tst_Settings::sessionEndSavesOnce()
+// GIVEN the session manager's commit request (a log-out that may yet be cancelled, or a
+// checkpoint) WHEN the user goes on editing and closes later THEN that close saves the edits.
+void tst_Settings::sessionEndLeavesLaterClosesToSave()
 {
     Session session;
     auto window = session.start();
-    window->findChild<QPlainTextEdit*>(QStringLiteral("Preview"))
-        ->setPlainText(QStringLiteral("typed"));
-    window->saveForSessionEnd();
+    auto* preview = child<QPlainTextEdit>(*window, "Preview");
+    preview->setPlainText(QStringLiteral("typed"));
+    QVERIFY(window->saveForSessionEnd());
     QCOMPARE(readFile(session.path("Preview.txt")), QByteArray("typed"));
     QCOMPARE(session.settings(), defaultSettings);
-    // The close that the ending session sends afterwards writes nothing more.
-    writeFile(session.path("Preview.txt"), "changed on disk");
+    QVERIFY(child<QListView>(*window, "FontList")->model()->rowCount() > 0);
+
+    preview->setPlainText(QStringLiteral("typed after the log-out was cancelled"));
+    child<QAction>(*window, "SetTopMost")->trigger();
     QVERIFY(window->close());
-    QCOMPARE(readFile(session.path("Preview.txt")), QByteArray("changed on disk"));
+    QCOMPARE(readFile(session.path("Preview.txt")),
+             QByteArray("typed after the log-out was cancelled"));
+    QVERIFY(session.settings().contains("TopMost=1\r\n"));
+}
+
+// GIVEN two windows over one folder, both edited WHEN the first closes and then the second
+// THEN the first's text stays in Preview.txt, and a box tells where the second's went.
+void tst_Settings::secondCopysTextGoesBesideAndSaysWhere()
+{
+    Session session;
+    auto first = session.start();
+    auto second = session.start();
+    child<QPlainTextEdit>(*first, "Preview")->setPlainText(QStringLiteral("first"));
+    child<QPlainTextEdit>(*second, "Preview")->setPlainText(QStringLiteral("second"));
+    QVERIFY(first->close());
+
+    const QStringList boxes = errorBoxesOf([&] { QVERIFY(second->close()); });
+
+    QCOMPARE(readFile(session.path("Preview.txt")), QByteArray("first"));
+    QCOMPARE(readFile(session.path("Preview (1).txt")), QByteArray("second"));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].contains(session.path("Preview (1).txt")));
 }
 
 QTEST_MAIN(tst_Settings)

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <memory>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +37,8 @@ private Q_SLOTS:
 
     void settingsFolder_data();
     void settingsFolder();
+    void userConfigFolder_data();
+    void userConfigFolder();
     void makeSettingsFolderFailsUnderAFile();
 
 private:
@@ -94,15 +97,17 @@ void tst_SettingsLocation::settingsFolder_data()
     QTest::addColumn<ProgramFolder>("kind");
     QTest::addColumn<bool>("configHomeSet");
     QTest::addColumn<QString>("expected"); // "" for the program's own folder
+    QTest::addColumn<bool>("readsBeside"); // the files beside the program are read too
 
     QTest::newRow("portable copy in a writable folder keeps its files beside it")
-        << ProgramFolder::Portable << true << QString();
+        << ProgramFolder::Portable << true << QString() << false;
     QTest::newRow("installed copy uses XDG_CONFIG_HOME, even where it could write")
-        << ProgramFolder::InstalledPrefix << true << QStringLiteral("config/Kalmoria/");
+        << ProgramFolder::InstalledPrefix << true << QStringLiteral("config/Kalmoria/") << false;
     QTest::newRow("installed copy without XDG_CONFIG_HOME uses ~/.config")
-        << ProgramFolder::InstalledPrefix << false << QStringLiteral("home/.config/Kalmoria/");
-    QTest::newRow("folder the user may not write uses XDG_CONFIG_HOME")
-        << ProgramFolder::ReadOnly << true << QStringLiteral("config/Kalmoria/");
+        << ProgramFolder::InstalledPrefix << false << QStringLiteral("home/.config/Kalmoria/")
+        << false;
+    QTest::newRow("folder the user may not write uses XDG_CONFIG_HOME, reads beside too")
+        << ProgramFolder::ReadOnly << true << QStringLiteral("config/Kalmoria/") << true;
 }
 
 // GIVEN the executable's folder, WHEN asked where the files go, THEN the answer ends in "/",
@@ -112,8 +117,9 @@ void tst_SettingsLocation::settingsFolder()
     QFETCH(ProgramFolder, kind);
     QFETCH(bool, configHomeSet);
     QFETCH(QString, expected);
+    QFETCH(bool, readsBeside);
     if (kind == ProgramFolder::ReadOnly && geteuid() == 0) {
-        QSKIP("root writes into read-only folders; the installed-copy rows cover this path");
+        QSKIP("root writes into read-only folders; tst_SessionFiles covers this as another user");
     }
     if (!configHomeSet) {
         qunsetenv("XDG_CONFIG_HOME");
@@ -124,10 +130,54 @@ void tst_SettingsLocation::settingsFolder()
     const QString folder = SettingsLocation::settingsFolder(appDir);
 
     QCOMPARE(folder, wanted);
+    QCOMPARE(SettingsLocation::readFolders(appDir),
+             readsBeside ? QStringList({wanted, appDir}) : QStringList{wanted});
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("config"))));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("home"))));
     QVERIFY(SettingsLocation::makeSettingsFolder(folder));
     QVERIFY(writeSettingsFile(folder));
+}
+
+void tst_SettingsLocation::userConfigFolder_data()
+{
+    QTest::addColumn<QByteArray>("home"); // "<unset>" for no HOME at all
+    QTest::addColumn<QByteArray>("configHome");
+    QTest::addColumn<QString>("expected"); // "<database>": the home folder of the user database
+    QTest::newRow("XDG_CONFIG_HOME")
+        << QByteArray("home") << QByteArray("config") << QStringLiteral("config/Kalmoria/");
+    QTest::newRow("a relative XDG_CONFIG_HOME is ignored")
+        << QByteArray("home") << QByteArray("relative/config")
+        << QStringLiteral("home/.config/Kalmoria/");
+    QTest::newRow("HOME unset: the user database, never /.config")
+        << QByteArray("<unset>") << QByteArray() << QStringLiteral("<database>");
+    QTest::newRow("HOME empty: the user database")
+        << QByteArray("") << QByteArray() << QStringLiteral("<database>");
+}
+
+void tst_SettingsLocation::userConfigFolder()
+{
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, configHome);
+    QFETCH(QString, expected);
+    const auto absolute = [this](const QByteArray& relative) {
+        return relative.isEmpty() || relative.startsWith("relative")
+                   ? relative
+                   : QFile::encodeName(path(QString::fromUtf8(relative)));
+    };
+    if (home == "<unset>") {
+        qunsetenv("HOME");
+    } else {
+        qputenv("HOME", absolute(home));
+    }
+    qputenv("XDG_CONFIG_HOME", absolute(configHome));
+    const passwd* user = ::getpwuid(::getuid());
+    QVERIFY(user);
+    const QString wanted =
+        expected == QStringLiteral("<database>")
+            ? QFile::decodeName(user->pw_dir) + QStringLiteral("/.config/Kalmoria/")
+            : path(expected);
+
+    QCOMPARE(SettingsLocation::userConfigFolder(), wanted);
 }
 
 void tst_SettingsLocation::makeSettingsFolderFailsUnderAFile()

@@ -8,6 +8,64 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Entry
+{
+    Fifo,
+    Folder,
+    Device,
+    LinkToFifo,
+    LinkToNothing,
+};
+
+// Puts `entry` at `path`; false when this system does not let the test make it.
+bool make(Entry entry, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray aside = name + ".target";
+    switch (entry) {
+    case Entry::Fifo:
+        return ::mkfifo(name.constData(), 0600) == 0;
+    case Entry::Folder:
+        return ::mkdir(name.constData(), 0700) == 0;
+    case Entry::Device: // a null device of our own: a regression must not replace /dev/null
+        return ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    case Entry::LinkToFifo:
+        return ::mkfifo(aside.constData(), 0600) == 0 &&
+               ::symlink(aside.constData(), name.constData()) == 0;
+    case Entry::LinkToNothing:
+        return ::symlink(aside.constData(), name.constData()) == 0;
+    }
+    return false;
+}
+
+// The kind of what `path` is, without following a link: what a refused write must leave.
+mode_t kindOf(const QString& path)
+{
+    struct stat entry
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_mode & S_IFMT : 0;
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat file
+    {
+    };
+    ::stat(QFile::encodeName(path).constData(), &file);
+    return file;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Entry)
+
 class tst_TextFile : public QObject
 {
     Q_OBJECT
@@ -23,9 +81,22 @@ private Q_SLOTS:
     void loadFailureThrows_data();
     void loadFailureThrows();
     void saveIntoMissingFolderThrows();
+    void onlyRegularFilesAreReadOrReplaced_data();
+    void onlyRegularFilesAreReadOrReplaced();
+    void linkToAFileIsWrittenInPlace();
+    void replacementKeepsOwnerGroupAndMode_data();
+    void replacementKeepsOwnerGroupAndMode();
+    void fileRootMakesInAUsersFolderIsTheirs();
+    void fileOverTheLimitIsNotRead();
+    void createNeverReplaces();
 
 private:
     QString previewPath() const { return m_dir->filePath(QStringLiteral("Preview.txt")); }
+    QStringList entries() const
+    {
+        return QDir(m_dir->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -136,6 +207,126 @@ void tst_TextFile::saveIntoMissingFolderThrows()
     const QString path = m_dir->filePath(QStringLiteral("missing/Preview.txt"));
     QCOMPARE(errorMessage([&] { TextFile().save(path, QStringLiteral("a")); }),
              QStringLiteral("ファイル %1 を作成できません").arg(path));
+}
+
+void tst_TextFile::onlyRegularFilesAreReadOrReplaced_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::newRow("FIFO (open would wait for a writer)") << Entry::Fifo;
+    QTest::newRow("folder") << Entry::Folder;
+    QTest::newRow("device") << Entry::Device;
+    QTest::newRow("link to a FIFO") << Entry::LinkToFifo;
+    QTest::newRow("link to nothing (a write would make its target)") << Entry::LinkToNothing;
+}
+
+// GIVEN something that is no regular file where the preview file should be WHEN it is read
+// and written THEN both fail at once with the usual messages, and it stays what it was.
+void tst_TextFile::onlyRegularFilesAreReadOrReplaced()
+{
+    QFETCH(Entry, entry);
+    if (!make(entry, previewPath())) {
+        QSKIP("this system does not let the test make it");
+    }
+    const mode_t kind = kindOf(previewPath());
+    const QStringList before = entries();
+
+    QCOMPARE(errorMessage([&] { TextFile().load(previewPath()); }),
+             QStringLiteral("ファイル %1 は開けません").arg(previewPath()));
+    QCOMPARE(errorMessage([&] { TextFile().save(previewPath(), QStringLiteral("a")); }),
+             QStringLiteral("ファイル %1 を作成できません").arg(previewPath()));
+
+    QCOMPARE(kindOf(previewPath()), kind);
+    QCOMPARE(entries(), before); // no target made, no scratch file left
+}
+
+void tst_TextFile::linkToAFileIsWrittenInPlace()
+{
+    // GIVEN Preview.txt as a link into a folder elsewhere, as users keep their settings
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("elsewhere")));
+    const QString target = m_dir->filePath(QStringLiteral("elsewhere/Preview.txt"));
+    writeFile(target, "old");
+    QVERIFY(QFile::link(target, previewPath()));
+
+    TextFile().save(previewPath(), QStringLiteral("new"));
+
+    QCOMPARE(kindOf(previewPath()), mode_t(S_IFLNK));
+    QCOMPARE(readFile(target), QByteArray("new"));
+}
+
+void tst_TextFile::replacementKeepsOwnerGroupAndMode_data()
+{
+    QTest::addColumn<uid_t>("owner");
+    QTest::addColumn<gid_t>("group");
+    QTest::addColumn<mode_t>("mode");
+    QTest::newRow("private") << ::geteuid() << ::getegid() << mode_t(0600);
+    QTest::newRow("group may read") << ::geteuid() << ::getegid() << mode_t(0640);
+    QTest::newRow("everyone may write") << ::geteuid() << ::getegid() << mode_t(0666);
+    QTest::newRow("another user's file, saved by root")
+        << uid_t(4321) << gid_t(4322) << mode_t(0644);
+}
+
+// A run under sudo replaces the user's file with one that is still the user's.
+void tst_TextFile::replacementKeepsOwnerGroupAndMode()
+{
+    QFETCH(uid_t, owner);
+    QFETCH(gid_t, group);
+    QFETCH(mode_t, mode);
+    writeFile(previewPath(), "old");
+    const QByteArray name = QFile::encodeName(previewPath());
+    if (owner != ::geteuid() &&
+        (::geteuid() != 0 || ::chown(name.constData(), owner, group) != 0)) {
+        QSKIP("only root can give a file to another user");
+    }
+    QCOMPARE(::chmod(name.constData(), mode), 0);
+
+    TextFile().save(previewPath(), QStringLiteral("new"));
+
+    const struct stat saved = statOf(previewPath());
+    QCOMPARE(readFile(previewPath()), QByteArray("new"));
+    QCOMPARE(saved.st_uid, owner);
+    QCOMPARE(saved.st_gid, group);
+    QCOMPARE(saved.st_mode & 07777, mode);
+}
+
+void tst_TextFile::fileRootMakesInAUsersFolderIsTheirs()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkdir(folder));
+    if (::geteuid() != 0 || ::chown(QFile::encodeName(folder).constData(), 4321, 4322) != 0) {
+        QSKIP("only root makes files in another user's folder");
+    }
+    const QString path = folder + QStringLiteral("/Preview.txt");
+
+    TextFile().save(path, QStringLiteral("new"));
+
+    QCOMPARE(statOf(path).st_uid, uid_t(4321));
+    QCOMPARE(statOf(path).st_gid, gid_t(4322));
+}
+
+void tst_TextFile::fileOverTheLimitIsNotRead()
+{
+    writeFile(previewPath(), "0123456789");
+    QCOMPARE(TextFile::readBytes(previewPath(), 10), QByteArray("0123456789"));
+    bool tooLarge = false;
+    try {
+        TextFile::readBytes(previewPath(), 9);
+    } catch (const FileTooLarge& error) {
+        tooLarge = error.message() == QStringLiteral("ファイル %1 は開けません").arg(previewPath());
+    }
+    QVERIFY(tooLarge);
+}
+
+void tst_TextFile::createNeverReplaces()
+{
+    writeFile(previewPath(), "theirs");
+    QVERIFY(!TextFile::createBytes(previewPath(), "ours"));
+    QCOMPARE(readFile(previewPath()), QByteArray("theirs"));
+
+    const QString other = m_dir->filePath(QStringLiteral("Preview (1).txt"));
+    QVERIFY(TextFile::createBytes(other, "ours"));
+    QCOMPARE(readFile(other), QByteArray("ours"));
+    QCOMPARE(entries(),
+             QStringList({QStringLiteral("Preview (1).txt"), QStringLiteral("Preview.txt")}));
 }
 
 QTEST_GUILESS_MAIN(tst_TextFile)

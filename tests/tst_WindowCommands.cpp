@@ -45,6 +45,7 @@ private Q_SLOTS:
     void kindButtonStepsThroughKinds();
     void kindButtonWithNoKindCheckedOnlyRefreshes();
     void rightClickOpensKindMenuWithoutStepping();
+    void tabFromTheListSkipsTheKindButton();
     void copyPutsSelectedNameOnClipboard();
     void copyWithoutSelectionRaisesAndKeepsClipboard();
     void fontsFolderGoesToTheOpener();
@@ -96,6 +97,22 @@ void tst_WindowCommands::rightClickOpensKindMenuWithoutStepping()
     menu->close();
     QCOMPARE(checkedKinds(fixture), QStringList{"ShowAllFont"});
     QCOMPARE(fixture.source.calls, refreshes);
+}
+
+// The kind button is a speed button: it takes no focus, so Tab goes from the list through
+// TrueType and 縦書 to the preview, and Space never steps the kind.
+void tst_WindowCommands::tabFromTheListSkipsTheKindButton()
+{
+    MainWindowFixture fixture;
+    QVERIFY(fixture.showAndActivate());
+    fixture.list()->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringList({"ShowTrueTypeOnly", "ShowRowFont", "Preview"}));
+    QCOMPARE(fixture.child<QToolButton>("KindMenus")->focusPolicy(), Qt::NoFocus);
 }
 
 void tst_WindowCommands::copyPutsSelectedNameOnClipboard()

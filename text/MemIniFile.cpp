@@ -3,8 +3,6 @@
 #include "Cp932.h"
 #include "TextFile.h"
 
-#include <QFileInfo>
-
 #include <limits>
 
 namespace {
@@ -152,9 +150,14 @@ std::optional<qint32> parseInteger(QByteArrayView text)
 
 MemIniFile::MemIniFile(const QString& fileName) : m_fileName(fileName)
 {
-    if (QFileInfo::exists(fileName)) {
+    if (TextFile::exists(fileName)) {
         parse(TextFile::readBytes(fileName));
     }
+}
+
+MemIniFile::MemIniFile(const QString& fileName, const QByteArray& bytes) : m_fileName(fileName)
+{
+    parse(bytes);
 }
 
 QString MemIniFile::readString(const QString& section, const QString& ident,
@@ -194,7 +197,7 @@ void MemIniFile::writeBool(const QString& section, const QString& ident, bool va
 
 void MemIniFile::updateFile() const
 {
-    TextFile::writeBytes(m_fileName, serialize());
+    TextFile::writeBytes(m_fileName, bytes());
 }
 
 void MemIniFile::parse(const QByteArray& bytes)
@@ -283,7 +286,7 @@ void MemIniFile::setValue(const QString& section, const QString& ident, const QB
     }
 }
 
-QByteArray MemIniFile::serialize() const
+QByteArray MemIniFile::bytes() const
 {
     QByteArray out;
     for (const Section& section : m_sections) {

@@ -16,6 +16,8 @@ class MemIniFile
 public:
     // A missing file reads as an empty one; throws Exception when it cannot be read.
     explicit MemIniFile(const QString& fileName);
+    // The file as `bytes`, already read; updateFile() writes `fileName`.
+    MemIniFile(const QString& fileName, const QByteArray& bytes);
 
     QString readString(const QString& section, const QString& ident,
                        const QString& defaultValue) const;
@@ -26,6 +28,8 @@ public:
     void writeInteger(const QString& section, const QString& ident, int value);
     void writeBool(const QString& section, const QString& ident, bool value);
 
+    // What updateFile() writes.
+    QByteArray bytes() const;
     // Replaces the file in one step; throws Exception when it cannot be written.
     void updateFile() const;
 
@@ -47,7 +51,6 @@ private:
     void addLine(Section& section, Line line);
     std::optional<QByteArray> findValue(const QString& section, const QString& ident) const;
     void setValue(const QString& section, const QString& ident, const QByteArray& value);
-    QByteArray serialize() const;
 
     QString m_fileName;
     std::vector<Section> m_sections;

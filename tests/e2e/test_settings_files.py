@@ -75,9 +75,10 @@ def main():
         with open(os.path.join(folder, "Preview.txt"), "wb") as f:
             f.write("編集した文章\nsecond line".encode("cp932"))
         run_once(executable, folder)
-        check("settings written back", read(folder, "Kalmoria.ini"), CUSTOM_SETTINGS)
-        check("preview written back", read(folder, "Preview.txt"),
-              "編集した文章\r\nsecond line".encode("cp932"))
+        # An unedited close writes neither file: both stay byte for byte, the lone LF too.
+        check("settings kept", read(folder, "Kalmoria.ini"), CUSTOM_SETTINGS)
+        check("preview kept", read(folder, "Preview.txt"),
+              "編集した文章\nsecond line".encode("cp932"))
     print("1 passed, 0 failed")
 
 

@@ -1,39 +1,62 @@
 #!/usr/bin/python3
-"""End to end: text typed into the preview survives SIGTERM, which saves as a close does."""
+"""End to end: SIGTERM, SIGHUP and SIGINT (Ctrl+C in the terminal) save the typed text as a
+close does and end the program with status 0; a save that fails there is said on stderr and
+ends it with status 1."""
 import os
-import shutil
 import signal
 import sys
 import tempfile
-import time
 
+import sessions
 import x11
+
+SIGNALS = [("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP),
+           ("SIGINT", signal.SIGINT)]
+
+
+def saves_and_ends(built, disp, number):
+    with tempfile.TemporaryDirectory() as folder:
+        copy = sessions.Copy(disp, sessions.copy_program(built, folder), folder)
+        copy.type_into_preview("zqzq")
+        copy.process.send_signal(number)
+        code = copy.process.wait(timeout=20)
+        if code != 0:
+            raise AssertionError("exit status %d: %s" % (code, copy.stderr()))
+        if b"zqzq" not in sessions.read(folder, "Preview.txt"):
+            raise AssertionError("the typed text is not in Preview.txt")
+        if b"PreviewSize=13\r\n" not in sessions.read(folder, "Kalmoria.ini"):
+            raise AssertionError("the size is not in Kalmoria.ini")
+
+
+def failed_save_is_said(built, disp):
+    with tempfile.TemporaryDirectory() as base:
+        folder = os.path.join(base, "program")
+        os.mkdir(folder)
+        copy = sessions.Copy(disp, sessions.copy_program(built, folder), folder)
+        copy.type_into_preview("zqzq")
+        # The folder goes, and a plain file takes its name: nothing can be made there now.
+        os.rename(folder, folder + ".moved")
+        open(folder, "wb").close()
+        copy.process.send_signal(signal.SIGTERM)
+        code = copy.process.wait(timeout=20)
+        stderr = copy.stderr()
+        if code != 1:
+            raise AssertionError("exit status %d, expected 1: %s" % (code, stderr))
+        if "ファイル %s/Preview.txt を作成できません" % folder not in stderr:
+            raise AssertionError("the failure is not on stderr: %r" % stderr)
 
 
 def main():
     built = sys.argv[1]
-    with tempfile.TemporaryDirectory() as folder:
-        executable = os.path.join(folder, "kalmoria")
-        shutil.copy2(built, executable)
-        disp = x11.open_display()
-        process = x11.start(executable, folder)
-        window = x11.find_window(disp, "Kalmoria")
-        time.sleep(0.5)
-        # The preview fills the right half of the window, below its name strip.
-        x11.click_and_type(disp, window, 400, 250, "zqzq")
-        time.sleep(0.5)
-        process.send_signal(signal.SIGTERM)
-        code = process.wait(timeout=20)
-        disp.close()
-        if code != 0:
-            raise AssertionError("exit code %d: %s" % (code, process.stderr.read().decode(errors="replace")))
-        with open(os.path.join(folder, "Preview.txt"), "rb") as f:
-            saved = f.read()
-        if b"zqzq" not in saved:
-            raise AssertionError("the typed text is not in Preview.txt: %r" % saved[:200])
-        if not os.path.exists(os.path.join(folder, "Kalmoria.ini")):
-            raise AssertionError("no settings file after SIGTERM")
-    print("1 passed, 0 failed")
+    disp = x11.open_display()
+    for name, number in SIGNALS:
+        try:
+            saves_and_ends(built, disp, number)
+        except Exception as failure:
+            raise AssertionError("%s: %s" % (name, failure)) from failure
+    failed_save_is_said(built, disp)
+    disp.close()
+    print("%d passed, 0 failed" % (len(SIGNALS) + 1))
 
 
 if __name__ == "__main__":

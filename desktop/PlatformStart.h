@@ -1,0 +1,14 @@
+#pragma once
+
+// What the platform needs settled around the making of the application object.
+namespace PlatformStart {
+
+// Call before the application object is made. libdbus's failed checks only warn from then
+// on, unless the user set DBUS_FATAL_WARNINGS; and when Qt finds no display, the process says
+// what is missing and how to run it, and ends with status 1 instead of Qt's abort.
+void prepare();
+// Call once the application object exists: Qt's messages go their usual way again, and those
+// held back meanwhile are given out.
+void finish();
+
+} // namespace PlatformStart

@@ -1,0 +1,665 @@
+#include "SampleRenderer.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QRect>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_COLOR_H
+#include FT_MODULE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <list>
+
+namespace {
+
+constexpr char16_t kSymbolArea = 0xF000;
+// HarfBuzz's heap per face cannot be counted; its shaping tables take 4 to 60 KB for the
+// Noto and IPA faces (measured), so each face is counted at the largest.
+constexpr qsizetype kHarfBuzzBytesPerFace = 64 * 1024;
+
+// FreeType's heap, counted: what the open faces hold is what bounds the cache.
+struct CountedMemory
+{
+    FT_MemoryRec_ record{};
+    qsizetype bytes = 0;
+};
+
+CountedMemory& countedOf(FT_Memory memory)
+{
+    return *static_cast<CountedMemory*>(memory->user);
+}
+
+void* countedAlloc(FT_Memory memory, long size)
+{
+    void* block = std::malloc(size_t(size));
+    if (block) {
+        countedOf(memory).bytes += qsizetype(malloc_usable_size(block));
+    }
+    return block;
+}
+
+void countedFree(FT_Memory memory, void* block)
+{
+    if (block) {
+        countedOf(memory).bytes -= qsizetype(malloc_usable_size(block));
+        std::free(block);
+    }
+}
+
+void* countedRealloc(FT_Memory memory, long, long newSize, void* block)
+{
+    const qsizetype before = block ? qsizetype(malloc_usable_size(block)) : 0;
+    void* moved = std::realloc(block, size_t(newSize));
+    if (moved) {
+        countedOf(memory).bytes += qsizetype(malloc_usable_size(moved)) - before;
+    }
+    return moved;
+}
+
+// A font file mapped into memory, shared by FreeType and HarfBuzz: only the pages that drawing
+// touches are read, and they stay the page cache's.
+class MappedFile
+{
+public:
+    // Only a regular file is opened, without waiting (a FIFO in a font folder would block).
+    static std::shared_ptr<MappedFile> open(const QByteArray& path)
+    {
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            return nullptr;
+        }
+        struct stat info
+        {
+        };
+        void* data = MAP_FAILED;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            data = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        }
+        ::close(fd);
+        if (data == MAP_FAILED) {
+            return nullptr;
+        }
+        return std::shared_ptr<MappedFile>(new MappedFile(data, size_t(info.st_size)));
+    }
+
+    ~MappedFile() { ::munmap(m_data, m_size); }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const uchar* data() const { return static_cast<const uchar*>(m_data); }
+    size_t size() const { return m_size; }
+
+private:
+    MappedFile(void* data, size_t size) : m_data(data), m_size(size) {}
+
+    void* m_data;
+    size_t m_size;
+};
+
+// One open face. FreeType draws its glyphs; HarfBuzz shapes with the OpenType tables straight
+// from the mapping, or, for a face without them (BDF, PCF), through FreeType.
+struct Face
+{
+    std::shared_ptr<MappedFile> file;
+    FT_Face ft = nullptr;
+    hb_font_t* hb = nullptr;
+    bool shapesThroughFreeType = false;
+    FT_F26Dot6 charSize = 0; // of an outline face, as last set
+    int strike = -1;         // of a bitmap face, as last selected
+
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face()
+    {
+        if (hb) {
+            hb_font_destroy(hb);
+        }
+        if (ft) {
+            FT_Done_Face(ft);
+        }
+    }
+};
+
+hb_font_t* openTypeFont(const std::shared_ptr<MappedFile>& file, int index)
+{
+    // The blob keeps the mapping for as long as HarfBuzz holds it.
+    auto* holder = new std::shared_ptr<MappedFile>(file);
+    hb_blob_t* blob =
+        hb_blob_create(reinterpret_cast<const char*>(file->data()), unsigned(file->size()),
+                       HB_MEMORY_MODE_READONLY, holder,
+                       [](void* user) { delete static_cast<std::shared_ptr<MappedFile>*>(user); });
+    hb_face_t* face = hb_face_create(blob, unsigned(index & 0xFFFF));
+    hb_blob_destroy(blob);
+    hb_font_t* font = hb_font_create(face);
+    hb_face_destroy(face);
+    // fontconfig's and FreeType's named instances count from 1; HarfBuzz's from 0.
+    if (const int instance = index >> 16; instance > 0) {
+        hb_font_set_var_named_instance(font, unsigned(instance - 1));
+    }
+    return font;
+}
+
+// The glyph in the slot as premultiplied pixels: coverage in `pen`, colour as it is.
+QImage glyphImage(const FT_Bitmap& bitmap, QRgb pen)
+{
+    const int width = int(bitmap.width);
+    const int height = int(bitmap.rows);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return image;
+    }
+    const int pitch = bitmap.pitch;
+    const auto sourceRow = [&](int y) {
+        return bitmap.buffer + (pitch >= 0 ? y * pitch : (height - 1 - y) * -pitch);
+    };
+    const int penAlpha = qAlpha(pen);
+    const auto covered = [&](int coverage) {
+        const int alpha = coverage * penAlpha / 255;
+        return qRgba(qRed(pen) * alpha / 255, qGreen(pen) * alpha / 255, qBlue(pen) * alpha / 255,
+                     alpha);
+    };
+    for (int y = 0; y < height; ++y) {
+        const uchar* in = sourceRow(y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            switch (bitmap.pixel_mode) {
+            case FT_PIXEL_MODE_MONO:
+                out[x] = (in[x / 8] & (0x80 >> (x % 8))) ? covered(255) : 0;
+                break;
+            case FT_PIXEL_MODE_BGRA: // premultiplied B, G, R, A: a QRgb in memory
+                out[x] = qRgba(in[4 * x + 2], in[4 * x + 1], in[4 * x], in[4 * x + 3]);
+                break;
+            default: // FT_PIXEL_MODE_GRAY
+                out[x] = in[x] ? covered(in[x]) : 0;
+                break;
+            }
+        }
+    }
+    return image;
+}
+
+// Where ink was drawn, as bounds kept while drawing.
+struct InkBounds
+{
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
+
+    void add(int x, int y)
+    {
+        left = qMin(left, x);
+        top = qMin(top, y);
+        right = qMax(right, x);
+        bottom = qMax(bottom, y);
+    }
+    QRect rect() const
+    {
+        return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+};
+
+// Premultiplied source over destination; a turned glyph is turned a quarter counter-clockwise
+// about `origin`, the point its upright image was placed relative to. Only the glyph's pixels
+// that land inside the line are visited.
+void blend(QImage& line, const QImage& glyph, QPoint at, bool turned, QPoint origin, InkBounds& ink)
+{
+    // Upright, pixel (u, v) lies at `at` + (u, v); turned, its offset (dx, dy) from the origin
+    // becomes (dy, -dx), and the pixel is the one above that point.
+    const auto place = [&](int u, int v) {
+        if (!turned) {
+            return QPoint(at.x() + u, at.y() + v);
+        }
+        return QPoint(origin.x() + at.y() + v - origin.y(),
+                      origin.y() - (at.x() + u - origin.x()) - 1);
+    };
+    // The glyph's rectangle placed, to bound the loops by the line's rectangle.
+    const QPoint first = place(0, 0);
+    const QPoint last = place(glyph.width() - 1, glyph.height() - 1);
+    const QRect placed(QPoint(qMin(first.x(), last.x()), qMin(first.y(), last.y())),
+                       QPoint(qMax(first.x(), last.x()), qMax(first.y(), last.y())));
+    const QRect visible = placed & line.rect();
+    if (visible.isEmpty()) {
+        return;
+    }
+    for (int v = 0; v < glyph.height(); ++v) {
+        const auto* in = reinterpret_cast<const QRgb*>(glyph.constScanLine(v));
+        for (int u = 0; u < glyph.width(); ++u) {
+            const QPoint pixel = place(u, v);
+            if (!visible.contains(pixel)) {
+                continue;
+            }
+            const QRgb source = in[u];
+            if (qAlpha(source) == 0) {
+                continue;
+            }
+            QRgb& target = reinterpret_cast<QRgb*>(line.scanLine(pixel.y()))[pixel.x()];
+            const int keep = 255 - qAlpha(source);
+            target = qRgba(qRed(source) + qRed(target) * keep / 255,
+                           qGreen(source) + qGreen(target) * keep / 255,
+                           qBlue(source) + qBlue(target) * keep / 255,
+                           qAlpha(source) + qAlpha(target) * keep / 255);
+            ink.add(pixel.x(), pixel.y());
+        }
+    }
+}
+
+// The text without its mnemonic marks, and which of its characters are underlined.
+struct Mnemonics
+{
+    QString text;
+    QList<bool> underlined;
+};
+
+Mnemonics withoutMarks(const QString& text)
+{
+    Mnemonics result;
+    result.text.reserve(text.size());
+    bool underline = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && !underline) {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                ++i; // "&&" is one ampersand
+            } else {
+                underline = true;
+                continue;
+            }
+        }
+        result.text += text[i];
+        result.underlined.append(underline);
+        underline = false;
+    }
+    return result;
+}
+
+} // namespace
+
+class SampleRenderer::Private
+{
+public:
+    Private(int maxFaces, qsizetype maxBytes) : m_maxFaces(qMax(1, maxFaces)), m_maxBytes(maxBytes)
+    {
+        m_memory.record.user = &m_memory;
+        m_memory.record.alloc = countedAlloc;
+        m_memory.record.free = countedFree;
+        m_memory.record.realloc = countedRealloc;
+        if (FT_New_Library(&m_memory.record, &m_library) == 0) {
+            FT_Add_Default_Modules(m_library);
+            FT_Set_Default_Properties(m_library);
+        } else {
+            m_library = nullptr;
+        }
+        m_buffer = hb_buffer_create();
+    }
+
+    ~Private()
+    {
+        m_faces.clear(); // before the library they belong to
+        hb_buffer_destroy(m_buffer);
+        if (m_library) {
+            FT_Done_Library(m_library);
+        }
+    }
+
+    Face& faceFor(const FaceFile& file);
+    SampleLine render(const SampleFace& sample, const SampleStyle& style, const QSize& size,
+                      const QString& text);
+
+    qsizetype bytes() const
+    {
+        return m_memory.bytes + kHarfBuzzBytesPerFace * qsizetype(m_faces.size());
+    }
+
+    int m_opened = 0;
+    std::list<std::pair<FaceFile, std::unique_ptr<Face>>> m_faces; // most recently used first
+
+private:
+    std::unique_ptr<Face> open(const FaceFile& file);
+    void trim();
+
+    CountedMemory m_memory;
+    FT_Library m_library = nullptr;
+    hb_buffer_t* m_buffer = nullptr;
+    QHash<FaceFile, decltype(m_faces)::iterator> m_index;
+    int m_maxFaces;
+    qsizetype m_maxBytes;
+};
+
+std::unique_ptr<Face> SampleRenderer::Private::open(const FaceFile& file)
+{
+    ++m_opened;
+    auto face = std::make_unique<Face>();
+    face->file = MappedFile::open(file.path);
+    if (!face->file || !m_library ||
+        FT_New_Memory_Face(m_library, face->file->data(), FT_Long(face->file->size()),
+                           FT_Long(file.index), &face->ft) != 0) {
+        face->ft = nullptr;
+        face->file.reset(); // nothing to draw with: an empty sample, never another face
+        return face;
+    }
+    face->shapesThroughFreeType = !FT_IS_SFNT(face->ft);
+    face->hb = face->shapesThroughFreeType ? hb_ft_font_create_referenced(face->ft)
+                                           : openTypeFont(face->file, file.index);
+    return face;
+}
+
+// A face is opened once and kept while it is among the most recently used; one that cannot be
+// opened is kept too, so that it is not tried again at every paint.
+Face& SampleRenderer::Private::faceFor(const FaceFile& file)
+{
+    const auto found = m_index.constFind(file);
+    if (found != m_index.cend()) {
+        m_faces.splice(m_faces.begin(), m_faces, *found);
+        return *m_faces.front().second;
+    }
+    m_faces.emplace_front(file, open(file));
+    m_index.insert(file, m_faces.begin());
+    trim();
+    return *m_faces.front().second;
+}
+
+void SampleRenderer::Private::trim()
+{
+    while (m_faces.size() > 1 && (int(m_faces.size()) > m_maxFaces || bytes() > m_maxBytes)) {
+        m_index.remove(m_faces.back().first);
+        m_faces.pop_back();
+    }
+}
+
+namespace {
+
+// The strike of a bitmap face nearest to `pixels`.
+int nearestStrike(FT_Face face, int pixels)
+{
+    int best = 0;
+    for (int i = 1; i < face->num_fixed_sizes; ++i) {
+        const auto distance = [&](int strike) {
+            return std::abs(int(face->available_sizes[strike].y_ppem / 64) - pixels);
+        };
+        if (distance(i) < distance(best)) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+// What one line is laid out with, in device pixels.
+struct LineMetrics
+{
+    qreal scale = 1; // of a colour strike drawn at another size
+    qreal devicePixelRatio = 1;
+    int ascent = 0;
+    int descent = 0;
+    int underlineTop = 0; // below the baseline
+    int underlineHeight = 1;
+};
+
+// Sets the face to the style's size and answers the line's metrics. A bitmap face draws its
+// strike nearest to the device's pixel size, or, when one is nearer to the logical size,
+// that one pixel for pixel, scaled by the painter as a bitmap is; a colour strike is scaled
+// to the size.
+LineMetrics prepare(Face& face, const SampleStyle& style)
+{
+    LineMetrics metrics;
+    FT_Face ft = face.ft;
+    const qreal devicePixels = style.pixelSize * style.devicePixelRatio;
+    metrics.devicePixelRatio = style.devicePixelRatio;
+    if (FT_IS_SCALABLE(ft)) {
+        const auto charSize = FT_F26Dot6(std::lround(devicePixels * 64));
+        if (face.charSize != charSize && FT_Set_Char_Size(ft, 0, charSize, 72, 72) == 0) {
+            face.charSize = charSize;
+            if (face.shapesThroughFreeType) {
+                hb_ft_font_changed(face.hb);
+            } else {
+                hb_font_set_scale(face.hb, int(charSize), int(charSize));
+            }
+        }
+    } else if (ft->num_fixed_sizes > 0) {
+        int strike = nearestStrike(ft, int(std::lround(devicePixels)));
+        const auto strikePixels = [&](int s) { return int(ft->available_sizes[s].y_ppem / 64); };
+        if (!FT_HAS_COLOR(ft)) {
+            const int logical = nearestStrike(ft, style.pixelSize);
+            if (std::abs(strikePixels(logical) - style.pixelSize) <
+                std::abs(strikePixels(strike) - int(std::lround(devicePixels)))) {
+                strike = logical;
+                metrics.devicePixelRatio = 1;
+            }
+        }
+        if (face.strike != strike && FT_Select_Size(ft, strike) == 0) {
+            face.strike = strike;
+            if (face.shapesThroughFreeType) {
+                hb_ft_font_changed(face.hb);
+            } else {
+                const int scale = int(ft->available_sizes[strike].y_ppem);
+                hb_font_set_scale(face.hb, scale, scale);
+            }
+        }
+        if (FT_HAS_COLOR(ft) && strikePixels(strike) > 0) {
+            metrics.scale = devicePixels / strikePixels(strike);
+        }
+    }
+    const FT_Size_Metrics& size = ft->size->metrics;
+    metrics.ascent = int(std::ceil(size.ascender * metrics.scale / 64));
+    metrics.descent = int(std::ceil(-size.descender * metrics.scale / 64));
+    if (metrics.ascent + metrics.descent <= 0) {
+        metrics.ascent = int(std::lround(devicePixels));
+        metrics.descent = 0;
+    }
+    if (FT_IS_SCALABLE(ft) && ft->underline_thickness > 0) {
+        const qreal thickness = FT_MulFix(ft->underline_thickness, size.y_scale) / 64.0;
+        const qreal centre = -FT_MulFix(ft->underline_position, size.y_scale) / 64.0;
+        metrics.underlineHeight = qMax(1, int(std::lround(thickness)));
+        metrics.underlineTop = int(std::lround(centre - metrics.underlineHeight / 2.0));
+    } else {
+        metrics.underlineTop = metrics.descent > 1 ? 1 : 0;
+    }
+    return metrics;
+}
+
+// The symbol cmap rule: a code below 0x100 that the face lacks reaches the glyph that a symbol
+// font keeps at U+F000 + code. HarfBuzz applies it itself to a (3,0) symbol cmap; this is for
+// symbol fonts with a Unicode cmap that keep their glyphs in the private use area.
+void mapSymbols(hb_font_t* font, QString& text)
+{
+    for (QChar& c : text) {
+        hb_codepoint_t glyph = 0;
+        if (c.unicode() < 0x100 && !hb_font_get_nominal_glyph(font, c.unicode(), &glyph) &&
+            hb_font_get_nominal_glyph(font, kSymbolArea + c.unicode(), &glyph)) {
+            c = QChar(kSymbolArea + c.unicode());
+        }
+    }
+}
+
+} // namespace
+
+SampleLine SampleRenderer::Private::render(const SampleFace& sample, const SampleStyle& style,
+                                           const QSize& size, const QString& text)
+{
+    const FaceFile* file =
+        sample.nearest(int(std::lround(style.pixelSize * style.devicePixelRatio)));
+    if (!file || text.isEmpty() || size.isEmpty()) {
+        return {};
+    }
+    Face& face = faceFor(*file);
+    if (!face.ft) {
+        return {};
+    }
+    const LineMetrics metrics = prepare(face, style);
+    Mnemonics line = withoutMarks(text);
+    if (style.symbol) {
+        mapSymbols(face.hb, line.text);
+    }
+
+    hb_buffer_clear_contents(m_buffer);
+    hb_buffer_add_utf16(m_buffer, reinterpret_cast<const uint16_t*>(line.text.utf16()),
+                        int(line.text.size()), 0, int(line.text.size()));
+    hb_buffer_guess_segment_properties(m_buffer);
+    // An "@" face is a face for vertical text: its vertical forms, turned.
+    const hb_feature_t vertical{HB_TAG('v', 'e', 'r', 't'), 1, HB_FEATURE_GLOBAL_START,
+                                HB_FEATURE_GLOBAL_END};
+    hb_shape(face.hb, m_buffer, style.vertical ? &vertical : nullptr, style.vertical ? 1 : 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(m_buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
+
+    const QSize deviceSize(int(std::ceil(size.width() * metrics.devicePixelRatio)),
+                           int(std::ceil(size.height() * metrics.devicePixelRatio)));
+    QImage image(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return {};
+    }
+    image.fill(0);
+    const int lineHeight = metrics.ascent + metrics.descent;
+    const int baseline = (deviceSize.height() - lineHeight) / 2 + metrics.ascent;
+    const qreal scale = metrics.scale / 64; // 26.6 to device pixels
+    FT_Int32 loadFlags = FT_LOAD_TARGET_LIGHT;
+    if (FT_HAS_COLOR(face.ft)) {
+        loadFlags |= FT_LOAD_COLOR;
+        FT_Palette_Set_Foreground_Color(
+            face.ft, FT_Color{FT_Byte(qBlue(style.pen)), FT_Byte(qGreen(style.pen)),
+                              FT_Byte(qRed(style.pen)), FT_Byte(qAlpha(style.pen))});
+    }
+
+    InkBounds ink;
+    qint64 pen = 0;     // along the line, 26.6
+    int cellLeft = 0;   // a turned character's cell
+    qint64 cellPen = 0; // where the turned character's cluster began
+    unsigned cluster = ~0u;
+    // Each turned character is centred in a cell as wide as the line is high.
+    const auto clusterAdvance = [&](unsigned first) {
+        qint64 advance = 0;
+        for (unsigned i = first; i < count && glyphs[i].cluster == glyphs[first].cluster; ++i) {
+            advance += positions[i].x_advance;
+        }
+        return advance;
+    };
+    QPoint origin(0, baseline);
+    for (unsigned i = 0; i < count; ++i) {
+        if (style.vertical && glyphs[i].cluster != cluster) {
+            if (cluster != ~0u) {
+                cellLeft += lineHeight;
+            }
+            cluster = glyphs[i].cluster;
+            cellPen = pen;
+            const int advance = int(std::lround(clusterAdvance(i) * scale));
+            origin = QPoint(cellLeft + metrics.ascent, (deviceSize.height() + advance) / 2);
+            if (cellLeft >= deviceSize.width()) {
+                break;
+            }
+        }
+        // Where the glyph's origin is, from the line's origin (upright frame).
+        const qint64 along = style.vertical ? pen - cellPen : pen;
+        const int x = int(std::lround((along + positions[i].x_offset) * scale));
+        const int y = -int(std::lround(positions[i].y_offset * scale));
+        const QPoint glyphOrigin = origin + QPoint(x, y);
+        if (!style.vertical && glyphOrigin.x() > deviceSize.width() + lineHeight) {
+            break; // past the cut
+        }
+        // A glyph many times the size of the line (a hostile font's, thousands of pixels
+        // high) is neither rendered nor drawn.
+        const auto tooLarge = [&](const FT_Glyph_Metrics& glyph) {
+            return (glyph.width / 64.0) * (glyph.height / 64.0) * metrics.scale * metrics.scale >
+                   64.0 * deviceSize.width() * deviceSize.height();
+        };
+        if (FT_Load_Glyph(face.ft, glyphs[i].codepoint, loadFlags) == 0 &&
+            !tooLarge(face.ft->glyph->metrics) &&
+            (face.ft->glyph->format == FT_GLYPH_FORMAT_BITMAP ||
+             FT_Render_Glyph(face.ft->glyph, FT_RENDER_MODE_LIGHT) == 0)) {
+            FT_GlyphSlot slot = face.ft->glyph;
+            FT_Bitmap converted;
+            FT_Bitmap_Init(&converted);
+            const FT_Bitmap* bitmap = &slot->bitmap;
+            if (bitmap->pixel_mode != FT_PIXEL_MODE_MONO &&
+                bitmap->pixel_mode != FT_PIXEL_MODE_GRAY &&
+                bitmap->pixel_mode != FT_PIXEL_MODE_BGRA) {
+                // Two- and four-bit grey: eight bits of coverage, 0 to 255.
+                if (FT_Bitmap_Convert(m_library, bitmap, &converted, 1) == 0) {
+                    for (unsigned b = 0; b < converted.rows * unsigned(converted.pitch); ++b) {
+                        converted.buffer[b] = uchar(converted.buffer[b] * 255 /
+                                                    qMax(1, int(converted.num_grays) - 1));
+                    }
+                    bitmap = &converted;
+                }
+            }
+            QImage glyph = glyphImage(*bitmap, style.pen);
+            QPoint corner(slot->bitmap_left, -slot->bitmap_top);
+            if (metrics.scale != 1 && !glyph.isNull()) {
+                glyph = glyph.scaled(qMax(1, int(std::lround(glyph.width() * metrics.scale))),
+                                     qMax(1, int(std::lround(glyph.height() * metrics.scale))),
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                corner = QPoint(int(std::lround(corner.x() * metrics.scale)),
+                                int(std::lround(corner.y() * metrics.scale)));
+            }
+            FT_Bitmap_Done(m_library, &converted);
+            blend(image, glyph, glyphOrigin + corner, style.vertical, origin, ink);
+        }
+        const auto offset = qsizetype(glyphs[i].cluster);
+        if (offset < line.underlined.size() && line.underlined[offset]) {
+            const int right = int(std::lround((along + positions[i].x_advance) * scale));
+            const int left = int(std::lround(along * scale));
+            QImage bar(qMax(1, right - left), metrics.underlineHeight,
+                       QImage::Format_ARGB32_Premultiplied);
+            bar.fill(qPremultiply(style.pen));
+            blend(image, bar, origin + QPoint(left, metrics.underlineTop), style.vertical, origin,
+                  ink);
+        }
+        pen += positions[i].x_advance;
+    }
+    const QRect inked = ink.rect();
+    if (inked.isEmpty()) {
+        return {};
+    }
+    SampleLine drawn{image.copy(inked), inked.topLeft()};
+    drawn.ink.setDevicePixelRatio(metrics.devicePixelRatio);
+    return drawn;
+}
+
+SampleRenderer::SampleRenderer(int maxFaces, qsizetype maxBytes)
+    : d(std::make_unique<Private>(maxFaces, maxBytes))
+{
+}
+
+SampleRenderer::~SampleRenderer() = default;
+
+SampleLine SampleRenderer::render(const SampleFace& face, const SampleStyle& style,
+                                  const QSize& size, const QString& text)
+{
+    return d->render(face, style, size, text);
+}
+
+void SampleRenderer::draw(QPainter& painter, const QRect& rect, const SampleLine& line)
+{
+    if (line.isNull()) {
+        return;
+    }
+    const qreal ratio = line.ink.devicePixelRatio();
+    painter.drawImage(QPointF(rect.topLeft()) + QPointF(line.offset) / ratio, line.ink);
+}
+
+int SampleRenderer::facesOpened() const
+{
+    return d->m_opened;
+}
+
+int SampleRenderer::facesKept() const
+{
+    return int(d->m_faces.size());
+}
+
+qsizetype SampleRenderer::bytesKept() const
+{
+    return d->bytes();
+}

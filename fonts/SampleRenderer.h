@@ -1,0 +1,66 @@
+#pragma once
+
+#include "SampleFace.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QRect;
+class QSize;
+
+// How a sample line is drawn, beyond its face and its text.
+struct SampleStyle
+{
+    int pixelSize = 13; // the em, in logical pixels
+    qreal devicePixelRatio = 1;
+    QRgb pen = qRgb(0, 0, 0);
+    bool vertical = false; // an "@" face: every character turned a quarter counter-clockwise
+    bool symbol = false;   // listed as a symbol font: codes below 0x100 reach U+F000 + code
+};
+
+// A drawn line: its ink cropped to where there is some, and where that goes in the line's
+// rectangle, in device pixels. Drawn again it gives the same pixels.
+struct SampleLine
+{
+    QImage ink; // premultiplied ARGB at the device pixel ratio; null when nothing shows
+    QPoint offset;
+
+    bool isNull() const { return ink.isNull(); }
+};
+
+// Draws samples straight from the font files, in exactly their own face: FreeType opens the
+// file (mapped, never read whole), HarfBuzz shapes the text, and the glyphs are drawn in the
+// pen colour, antialiased, at the device pixel ratio. A character the face lacks shows as the
+// face's own missing glyph (glyph 0), never borrowed from another font; colour fonts draw in
+// colour and bitmap faces their nearest strike. A file that cannot be opened draws nothing.
+// Faces stay open in a cache bounded by count and by the bytes they hold.
+class SampleRenderer
+{
+public:
+    explicit SampleRenderer(int maxFaces = 64, qsizetype maxBytes = 24 * 1024 * 1024);
+    ~SampleRenderer();
+    SampleRenderer(const SampleRenderer&) = delete;
+    SampleRenderer& operator=(const SampleRenderer&) = delete;
+
+    // `text` as one line in `face`, in a rectangle of `size` logical pixels: from its left
+    // edge, centred vertically, cut at its edges. "&" underlines the character after it and
+    // "&&" stands for one ampersand, as in a label.
+    SampleLine render(const SampleFace& face, const SampleStyle& style, const QSize& size,
+                      const QString& text);
+    // `line` drawn into `rect`, the rectangle it was rendered for.
+    static void draw(QPainter& painter, const QRect& rect, const SampleLine& line);
+
+    // How many times a face was opened: once per face while the cache keeps it.
+    int facesOpened() const;
+    int facesKept() const;
+    // What the kept faces hold: FreeType's heap, counted, and an allowance for HarfBuzz's.
+    qsizetype bytesKept() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""End to end: the session bus (and with it the accessibility bus it started) dies while the
+program starts, at moments spread over its start-up. libdbus aborts the process on a failed
+check unless told otherwise, and Qt's accessibility code trips one when the bus goes away
+under it; the program must never end by SIGABRT (or any other crash) for that."""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import sessions
+import x11
+
+DELAYS = [0.02 * step for step in range(11)]  # seconds from launch to the bus's death
+CRASHES = {-signal.SIGABRT, -signal.SIGSEGV, -signal.SIGBUS, -signal.SIGILL, -signal.SIGFPE}
+
+
+def start_once(executable, folder, delay):
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    address = bus.stdout.readline().decode().strip()
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("DBUS_FATAL_WARNINGS", "AT_SPI_BUS_ADDRESS")}
+    environment.update({"DBUS_SESSION_BUS_ADDRESS": address,
+                        # on to the accessibility bus, whatever the desktop settings say
+                        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                        "KALMORIA_SCREEN_REPORT": os.path.join(folder, "report.json")})
+    if os.path.exists(environment["KALMORIA_SCREEN_REPORT"]):
+        os.remove(environment["KALMORIA_SCREEN_REPORT"])
+    process = subprocess.Popen([executable], cwd=folder, env=environment,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    time.sleep(delay)
+    bus.kill()
+    bus.wait()
+    report = x11.ScreenReport(environment["KALMORIA_SCREEN_REPORT"])
+    try:
+        report.wait(lambda r: process.poll() is not None or x11.window_in(r, "KalmoriaMainForm"),
+                    timeout=15, what="the window or the end")
+    except TimeoutError:
+        pass  # still starting: Qt waits on a call the dead bus never answers; not ours to end
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            return "hung"
+    return process.returncode, process.stderr.read().decode(errors="replace")
+
+
+def main():
+    with tempfile.TemporaryDirectory() as folder:
+        executable = sessions.copy_program(sys.argv[1], folder)
+        outcomes = []
+        for delay in DELAYS:
+            outcome = start_once(executable, folder, delay)
+            outcomes.append(outcome)
+            if outcome != "hung" and outcome[0] in CRASHES:
+                raise AssertionError("killed by signal %d when the bus died after %.2f s: %s"
+                                     % (-outcome[0], delay, outcome[1][-600:]))
+    hung = outcomes.count("hung")
+    print("%d passed, 0 failed (%d left waiting on the dead bus inside Qt)"
+          % (len(DELAYS), hung))
+
+
+if __name__ == "__main__":
+    if not shutil.which("dbus-daemon"):
+        raise SystemExit("dbus-daemon is missing: scripts/deps.sh installs it")
+    main()

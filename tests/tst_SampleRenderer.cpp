@@ -1,0 +1,303 @@
+#include "SampleReference.h"
+#include "SampleRenderer.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTest>
+
+using namespace SampleReference;
+
+namespace {
+
+constexpr int kPixelSize = 13;
+const QSize kCell(120, 24);
+const QRgb kWhite = qRgb(255, 255, 255);
+
+SampleFace faceOf(const QString& path, int index = 0, int pixelSize = 0)
+{
+    return SampleFace{FaceFile{QFile::encodeName(path), index, pixelSize, 0}, {}};
+}
+
+SampleStyle styleOf(bool vertical = false, bool symbol = false, qreal ratio = 1)
+{
+    SampleStyle style;
+    style.pixelSize = kPixelSize;
+    style.devicePixelRatio = ratio;
+    style.vertical = vertical;
+    style.symbol = symbol;
+    return style;
+}
+
+// `text` drawn by `renderer` into a white cell of `size` at `ratio`.
+QImage drawn(SampleRenderer& renderer, const SampleFace& face, const QString& text,
+             const SampleStyle& style = styleOf(), const QSize& size = kCell)
+{
+    QImage image(size * style.devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(style.devicePixelRatio);
+    image.fill(kWhite);
+    QPainter painter(&image);
+    SampleRenderer::draw(painter, QRect(QPoint(0, 0), size),
+                         renderer.render(face, style, size, text));
+    painter.end();
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+bool hasColour(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Reddish or bluish pixels, well away from grey.
+int countTinted(const QImage& image, bool red)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const int own = red ? qRed(pixel) : qBlue(pixel);
+            const int other = red ? qBlue(pixel) : qRed(pixel);
+            count += own > 200 && other < 80 && qGreen(pixel) < 80;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class tst_SampleRenderer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void drawsTheFacesOwnGlyphs_data();
+    void drawsTheFacesOwnGlyphs();
+    void verticalFaceTurnsEachCharacter();
+    void bitmapFaceDrawsItsStrike_data();
+    void bitmapFaceDrawsItsStrike();
+    void drawsAtTheDevicePixelRatio();
+    void namedInstanceDrawsItsWeight_data();
+    void namedInstanceDrawsItsWeight();
+    void colourFontDrawsInColour();
+    void penColourAndCutAtTheCell();
+    void opensEachFaceOncePerCacheLifetime();
+    void cacheIsBoundedByCountAndBytes();
+};
+
+void tst_SampleRenderer::drawsTheFacesOwnGlyphs_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("symbol");
+    QTest::addColumn<QString>("reference");
+    const QString symbols = QStringLiteral(u"\uF041\uF042\uF043\uF020\uF061\uF062\uF063");
+    QTest::newRow("Latin and kana") << kFixtureFonts + "/kalmoria-mincho.ttf"
+                                    << "ABC あい" << false << "ABC あい";
+    QTest::newRow("Greek") << kFixtureFonts + "/kalmoria-greek.ttf"
+                           << "αβ ΑΒ" << false << "αβ ΑΒ";
+    QTest::newRow("characters the face lacks: its own glyph 0")
+        << kFixtureFonts + "/kalmoria-western.ttf"
+        << "Aあい日" << false << "Aあい日";
+    QTest::newRow("symbol cmap: its symbols") << kFixtureFonts + "/kalmoria-symbol.ttf"
+                                              << "ABC abc" << true << symbols;
+    QTest::newRow("symbol font with a Unicode cmap: its symbols at U+F0xx")
+        << kAppFonts + "/kalmoria-private-symbol.ttf"
+        << "ABC abc" << true << symbols;
+    QTest::newRow("that font outside the symbol set: glyph 0")
+        << kAppFonts + "/kalmoria-private-symbol.ttf"
+        << "ABC abc" << false << "ABC abc";
+    QTest::newRow("bold face") << kFixtureFonts + "/kalmoria-western-bold.ttf"
+                               << "Abc" << false << "Abc";
+}
+
+void tst_SampleRenderer::drawsTheFacesOwnGlyphs()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(bool, symbol);
+    QFETCH(QString, reference);
+    SampleRenderer renderer;
+    const QImage sample = drawn(renderer, faceOf(file), text, styleOf(false, symbol));
+    const QString difference = differenceFrom(line(file, reference, kPixelSize, kCell), sample);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// The same glyph drawn upright and turned: the turned one is the upright one rotated a
+// quarter counter-clockwise. Counter-clockwise, a glyph's advance runs upwards from the
+// bottom of its cell, so the bar on the left of "A" ends level with the bottom of the
+// missing-glyph box beside it.
+void tst_SampleRenderer::verticalFaceTurnsEachCharacter()
+{
+    SampleRenderer renderer;
+    const SampleFace face = faceOf(kFixtureFonts + "/kalmoria-case-upper.ttf");
+    const QImage upright = inkShape(drawn(renderer, face, QStringLiteral("A")));
+    QVERIFY(upright.height() > 2 * upright.width());
+    QCOMPARE(inkShape(drawn(renderer, face, QStringLiteral("A"), styleOf(true))),
+             upright.transformed(QTransform().rotate(-90)));
+
+    const QList<QRect> glyphs =
+        inkRuns(drawn(renderer, face, QStringLiteral("Aあ"), styleOf(true)));
+    QCOMPARE(glyphs.size(), 2);
+    const QRect bar = glyphs[0];
+    const QRect box = glyphs[1];
+    QVERIFY(bar.width() > 2 * bar.height());
+    QVERIFY(qAbs(bar.bottom() - box.bottom()) <= 1); // antialiased edges
+    QVERIFY(bar.top() > box.top() + 2);
+}
+
+void tst_SampleRenderer::bitmapFaceDrawsItsStrike_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("at its own size") << 1.0 << 1;
+    // The 8-pixel strike is nearer the logical size than the device's: doubled, not blurred.
+    QTest::newRow("device pixel ratio 2: pixel for pixel, doubled") << 2.0 << 2;
+}
+
+// The fixture's strike draws every character as a hollow 7 by 7 square, 8 pixels apart: drawn
+// as it is, with no smoothing, in the pen's colour.
+void tst_SampleRenderer::bitmapFaceDrawsItsStrike()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, scale);
+    SampleRenderer renderer;
+    const SampleFace face = faceOf(kFixtureFonts + "/kalmoria-bitmap.bdf", 0, 8);
+    const QImage sample = drawn(renderer, face, QStringLiteral("AB"), styleOf(false, false, ratio));
+    const QList<QRect> glyphs = inkRuns(sample);
+    QCOMPARE(glyphs.size(), 2);
+    QCOMPARE(glyphs[1].left() - glyphs[0].left(), 8 * scale);
+    for (const QRect& glyph : glyphs) {
+        QCOMPARE(glyph.size(), QSize(7, 7) * scale);
+        for (int y = 0; y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                const bool edge = x < scale || y < scale || x >= glyph.width() - scale ||
+                                  y >= glyph.height() - scale;
+                QCOMPARE(sample.pixel(glyph.x() + x, glyph.y() + y), edge ? qRgb(0, 0, 0) : kWhite);
+            }
+        }
+    }
+}
+
+// Crisp under a scale factor: at ratio 2 the glyphs are drawn at twice the pixels, exactly as
+// a line of twice the size, not an enlarged picture of the small one.
+void tst_SampleRenderer::drawsAtTheDevicePixelRatio()
+{
+    SampleRenderer renderer;
+    const SampleFace face = faceOf(kFixtureFonts + "/kalmoria-mincho.ttf");
+    const QString text = QStringLiteral("Ab あ");
+    SampleStyle large = styleOf();
+    large.pixelSize = 2 * kPixelSize;
+    const QImage doubled = drawn(renderer, face, text, styleOf(false, false, 2.0));
+    QCOMPARE(doubled.size(), kCell * 2);
+    QCOMPARE(doubled, drawn(renderer, face, text, large, kCell * 2));
+}
+
+void tst_SampleRenderer::namedInstanceDrawsItsWeight_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("units");
+    QTest::newRow("default instance, Thin") << 0 << 100;
+    QTest::newRow("named instance 2, Regular") << (2 << 16) << 250;
+    QTest::newRow("named instance 3, Bold") << (3 << 16) << 400;
+}
+
+// The fixture's boxes widen with the weight axis: the width drawn tells the instance.
+void tst_SampleRenderer::namedInstanceDrawsItsWeight()
+{
+    QFETCH(int, index);
+    QFETCH(int, units);
+    SampleRenderer renderer;
+    const QImage sample =
+        drawn(renderer, faceOf(kAppFonts + "/kalmoria-variable.ttf", index), QStringLiteral("A"));
+    const QList<QRect> glyphs = inkRuns(sample);
+    QCOMPARE(glyphs.size(), 1);
+    QVERIFY2(qAbs(glyphs[0].width() - units * kPixelSize / 1000.0) <= 1.5,
+             qPrintable(QString::number(glyphs[0].width())));
+}
+
+// Each glyph of the fixture is a red box over a blue one, whatever the pen.
+void tst_SampleRenderer::colourFontDrawsInColour()
+{
+    SampleRenderer renderer;
+    const QImage sample =
+        drawn(renderer, faceOf(kAppFonts + "/kalmoria-colour.ttf"), QStringLiteral("AB"));
+    QVERIFY(countTinted(sample, true) >= 10);
+    QVERIFY(countTinted(sample, false) >= 10);
+    const QList<QRect> glyphs = inkRuns(sample);
+    QCOMPARE(glyphs.size(), 2);
+}
+
+void tst_SampleRenderer::penColourAndCutAtTheCell()
+{
+    SampleRenderer renderer;
+    const SampleFace face = faceOf(kFixtureFonts + "/kalmoria-mincho.ttf");
+    SampleStyle style = styleOf();
+    style.pen = qRgb(0, 128, 0);
+    const QImage sample =
+        drawn(renderer, face, QStringLiteral("AAAAAAAAAAAAAAAAAAAA"), style, QSize(40, 24));
+    QVERIFY(hasColour(sample, qRgb(0, 128, 0)));
+    // Twenty characters do not fit in 40 pixels: the ink reaches the edge and no further.
+    const SampleLine line =
+        renderer.render(face, style, QSize(40, 24), QStringLiteral("AAAAAAAAAAAAAAAAAAAA"));
+    QVERIFY(QRect(0, 0, 40, 24).contains(QRect(line.offset, line.ink.size())));
+    QCOMPARE(line.offset.x() + line.ink.width(), 40);
+}
+
+void tst_SampleRenderer::opensEachFaceOncePerCacheLifetime()
+{
+    SampleRenderer renderer;
+    const QList<SampleFace> faces = {faceOf(kFixtureFonts + "/kalmoria-mincho.ttf"),
+                                     faceOf(kFixtureFonts + "/kalmoria-greek.ttf"),
+                                     faceOf(kFixtureFonts + "/kalmoria-collection.ttc", 0),
+                                     faceOf(kFixtureFonts + "/kalmoria-collection.ttc", 1),
+                                     faceOf(kFixtureFonts + "/kalmoria-broken.ttf")};
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const SampleFace& face : faces) {
+            for (const bool vertical : {false, true}) {
+                renderer.render(face, styleOf(vertical), kCell, QStringLiteral("Aα"));
+            }
+        }
+    }
+    // The file that cannot be opened counts too: it is not tried again at every paint.
+    QCOMPARE(renderer.facesOpened(), faces.size());
+    QCOMPARE(renderer.facesKept(), faces.size());
+}
+
+void tst_SampleRenderer::cacheIsBoundedByCountAndBytes()
+{
+    const SampleFace mincho = faceOf(kFixtureFonts + "/kalmoria-mincho.ttf");
+    const SampleFace greek = faceOf(kFixtureFonts + "/kalmoria-greek.ttf");
+    const SampleFace western = faceOf(kFixtureFonts + "/kalmoria-western.ttf");
+    const auto draw = [](SampleRenderer& renderer, const SampleFace& face) {
+        renderer.render(face, styleOf(), kCell, QStringLiteral("A"));
+        return renderer.facesOpened();
+    };
+
+    SampleRenderer byCount(2);
+    QCOMPARE(draw(byCount, mincho), 1);
+    QCOMPARE(draw(byCount, greek), 2);
+    QCOMPARE(draw(byCount, mincho), 2);
+    QCOMPARE(draw(byCount, western), 3); // Greek, the least recently used, leaves
+    QCOMPARE(draw(byCount, mincho), 3);
+    QCOMPARE(draw(byCount, greek), 4);
+    QCOMPARE(byCount.facesKept(), 2);
+
+    // Too few bytes for two faces: the latest is kept alone, and still draws.
+    SampleRenderer byBytes(100, 1);
+    QCOMPARE(draw(byBytes, mincho), 1);
+    QCOMPARE(draw(byBytes, greek), 2);
+    QCOMPARE(byBytes.facesKept(), 1);
+    QVERIFY(!byBytes.render(greek, styleOf(), kCell, QStringLiteral("A")).isNull());
+    QCOMPARE(draw(byBytes, mincho), 3);
+    QVERIFY(byBytes.bytesKept() > 0);
+}
+
+QTEST_MAIN(tst_SampleRenderer)
+#include "tst_SampleRenderer.moc"
