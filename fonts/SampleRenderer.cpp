@@ -1,5 +1,7 @@
 #include "SampleRenderer.h"
 
+#include "RegularFile.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QRect>
@@ -76,15 +78,15 @@ public:
     // Only a regular file is opened, without waiting (a FIFO in a font folder would block).
     static std::shared_ptr<MappedFile> open(const QByteArray& path)
     {
-        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) {
-            return nullptr;
-        }
         struct stat info
         {
         };
+        const int fd = openRegularFile(path, info);
+        if (fd < 0) {
+            return nullptr;
+        }
         void* data = MAP_FAILED;
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (info.st_size > 0) {
             data = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         }
         ::close(fd);

@@ -1,5 +1,7 @@
 #include "SfntCodePages.h"
 
+#include "RegularFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,18 +32,13 @@ quint16 be16(const quint8* p)
 class FontFile
 {
 public:
-    // O_NONBLOCK keeps a FIFO put where a font was from blocking the read-ahead, which the
-    // first refresh waits for; fstat() then lets regular files alone through.
+    // Only a regular file: the read-ahead, which the first refresh waits for, never blocks.
     explicit FontFile(const QByteArray& path)
-        : m_fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
     {
         struct stat file
         {
         };
-        if (m_fd >= 0 && (::fstat(m_fd, &file) != 0 || !S_ISREG(file.st_mode))) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
+        m_fd = openRegularFile(path, file);
         if (m_fd >= 0) {
             const ssize_t got = ::pread(m_fd, m_head.data(), m_head.size(), 0);
             m_headSize = got > 0 ? size_t(got) : 0;
@@ -71,7 +68,7 @@ public:
     }
 
 private:
-    int m_fd;
+    int m_fd = -1;
     std::array<quint8, 2048> m_head{};
     size_t m_headSize = 0;
 };
