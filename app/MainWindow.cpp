@@ -32,8 +32,10 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStatusBar>
 
 namespace {
@@ -134,6 +136,12 @@ void MainWindow::createStatusBar()
     }
     m_statusPanels[1]->setFixedWidth(captionFitWidth(m_statusPanels[1], kindNames, widths[1]));
     m_statusPanels[1]->setText(KindFilter::statusText(KindFilter::AllFonts));
+    QStringList charsetNames;
+    for (int charset = 0; charset <= 255; ++charset) {
+        charsetNames.append(charsetConstantName(quint8(charset)));
+    }
+    m_charsetPanelWidth = captionFitWidth(m_statusPanels[2], charsetNames, widths[2]);
+    m_statusPanels[2]->setFixedWidth(m_charsetPanelWidth);
 }
 
 void MainWindow::createLayout()
@@ -290,7 +298,36 @@ void MainWindow::showSelectedFamily()
     const QString& family = m_fontPanel->rows().family(row);
     m_previewPanel->showFamily(family, m_fontPanel->rows().charset(row));
     const QString constantName = charsetConstantName(m_preview->charset());
-    m_statusPanels[2]->setText(constantName.isEmpty() ? family : constantName);
+    showCharsetStatus(constantName.isEmpty() ? family : constantName);
+}
+
+// A family's name stands in for a set that has no constant name, and may be longer than any
+// constant: the panel grows, up to half the screen, and a longer name ends in an ellipsis
+// rather than in half a letter.
+void MainWindow::showCharsetStatus(const QString& text)
+{
+    QLabel* panel = m_statusPanels[2];
+    const int widest = screen()->availableGeometry().width() / 2;
+    const int width =
+        qBound(m_charsetPanelWidth, captionFitWidth(panel, {text}, m_charsetPanelWidth),
+               qMax(m_charsetPanelWidth, widest));
+    const int frame = panel->width() - panel->contentsRect().width();
+    panel->setFixedWidth(width);
+    panel->setText(panel->fontMetrics().elidedText(text, Qt::ElideRight, width - frame));
+    fitStatusBar();
+}
+
+// Each panel is as wide as its text needs; when together they need more than the bar has,
+// the window grows, where Qt would lay them over one another.
+void MainWindow::fitStatusBar()
+{
+    // Measured as it will be drawn: polished, with its layout up to date.
+    statusBar()->ensurePolished();
+    statusBar()->layout()->activate();
+    const int needed = statusBar()->minimumSizeHint().width();
+    if (needed > width()) {
+        resize(needed, height());
+    }
 }
 
 void MainWindow::stepKind()
@@ -344,6 +381,7 @@ void MainWindow::showSizeStatus()
 {
     m_statusPanels[3]->setText(QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:") +
                                QString::number(m_preview->pointSize()));
+    fitStatusBar();
 }
 
 void MainWindow::showLongHint(const QString& hint)
@@ -367,6 +405,10 @@ bool MainWindow::event(QEvent* event)
     // Panel 0 is written by the hint routing alone, never by QMainWindow's status messages.
     if (event->type() == QEvent::StatusTip) {
         return true;
+    }
+    // The size grip counts only once the window is shown.
+    if (event->type() == QEvent::Show) {
+        fitStatusBar();
     }
     return QMainWindow::event(event);
 }

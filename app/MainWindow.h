@@ -57,6 +57,8 @@ private:
 
     void applyStaysOnTop();
     void showSelectedFamily();
+    void showCharsetStatus(const QString& text);
+    void fitStatusBar();
     void stepKind();
     void openFontFolder();
     void copyFamilyName();
@@ -73,6 +75,7 @@ private:
     bool m_sampleUsesFamilyName = false;
     SessionFiles m_files;
     int m_failedCloses = 0;
+    int m_charsetPanelWidth = 0;
 
     FontListPanel* m_fontPanel = nullptr;
     PanelSplitter* m_splitter = nullptr;
