@@ -1,12 +1,15 @@
 #include "AppIcon.h"
 #include "Application.h"
+#include "FontconfigConfiguration.h"
 #include "FontconfigFamilySource.h"
+#include "InterfaceFont.h"
 #include "MainWindow.h"
 #include "PlatformStart.h"
 #include "StartupTrace.h"
 #include "TerminationSignals.h"
 
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -18,9 +21,32 @@ int main(int argc, char* argv[])
     Application::setApplicationName(QStringLiteral("Kalmoria"));
     Application::setDesktopFileName(QStringLiteral("kalmoria"));
     Application::setWindowIcon(applicationIcon());
+    // Log-off, shutdown and termination save the user's work before the program ends; a
+    // save that fails at a signal ends it with status 1. exit(), not quit(): quit() would
+    // close the window, whose close would save again and could stay open. Listened for from
+    // the start: one that comes while the fonts load or the window starts up is kept until
+    // the window can save.
+    MainWindow* ready = nullptr;
+    bool endRequested = false;
+    const auto endNow = [&ready] { Application::exit(ready->saveForSessionEnd() ? 0 : 1); };
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
+                     [&ready, &endRequested, &endNow] {
+                         if (ready) {
+                             endNow();
+                         } else {
+                             endRequested = true;
+                         }
+                     });
 
-    // The code page bits are read on a thread of their own while the window is built.
-    FontconfigFamilySource fonts;
+    // Loaded on a thread of its own, so that a font folder that blocks cannot hang the start.
+    FontconfigConfiguration::loadAnew();
+    // Before the first widget: anything laid out in a font without Japanese makes Qt search
+    // every installed font for fallbacks.
+    Application::setFont(interfaceFont(12));
+    // The families are remembered between runs; when they must be listed, the code page bits
+    // are read on a thread of their own while the window is built.
+    FontconfigFamilySource fonts(FamilyRecordCache::defaultPath());
     fonts.prefetch();
     MainWindow window(fonts); // starts up while still hidden
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -31,13 +57,11 @@ int main(int argc, char* argv[])
     StartupTrace::watch(&window);
     window.show();
 
-    // Log-off, shutdown and termination save the user's work before the program ends; a
-    // save that fails at a signal ends it with status 1. exit(), not quit(): quit() would
-    // close the window, whose close would save again and could stay open.
-    const auto endNow = [&window] { Application::exit(window.saveForSessionEnd() ? 0 : 1); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      &MainWindow::saveForSessionEnd);
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, endNow);
+    ready = &window;
+    if (endRequested) {
+        QTimer::singleShot(0, &window, endNow);
+    }
     return Application::exec();
 }

@@ -1,6 +1,7 @@
 // Times the font enumeration service over the fonts of FONTCONFIG_FILE: a first enumeration
-// (a fresh source, nothing read yet), a repeated one, and reading the OS/2 bits alone, beside
-// FcFontList in-process and fc-list run as a process.
+// (a fresh source, nothing read yet), a repeated one, the same two with the list remembered in
+// a cache file (a warm start, an F5 with nothing changed), and reading the OS/2 bits alone,
+// beside FcFontList in-process and fc-list run as a process.
 #include "BenchFigures.h"
 #include "Charsets.h"
 #include "FontEnumeration.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -76,6 +78,16 @@ int main(int argc, char* argv[])
     FontconfigFamilySource cached;
     const int families = int(cached.families().size());
     const Figure repeated = measure(runs, [&] { countReports(cached); });
+    const QTemporaryDir cacheFolder;
+    const QString cacheFile = cacheFolder.filePath(QStringLiteral("families"));
+    FontconfigFamilySource remembering(cacheFile);
+    countReports(remembering); // writes the file
+    const Figure warmStart = measure(runs, [&] {
+        FontconfigFamilySource fresh(cacheFile);
+        fresh.prefetch();
+        countReports(fresh);
+    });
+    const Figure rememberedRepeated = measure(runs, [&] { countReports(remembering); });
     const Figure os2 = measure(runs, [&] {
         for (const auto& [file, index] : faces) {
             readCodePageRange1(file, index);
@@ -104,6 +116,10 @@ int main(int argc, char* argv[])
     printRow(QStringLiteral("source, repeated (cached)"), repeated, "ms", &fcList);
     printRow(QStringLiteral("  the same against FcFontList in-process"), repeated, "ms",
              &fcFontList);
+    printRow(QStringLiteral("source, first, list remembered (a warm start)"), warmStart, "ms",
+             &first);
+    printRow(QStringLiteral("source, repeated, list remembered (an unchanged F5)"),
+             rememberedRepeated, "ms", &repeated);
     printRow(QStringLiteral("OS/2 code page bits, per sfnt face (%1)").arg(faces.size()),
              perItem(os2, faces.size(), 1000), "us");
     std::fflush(stdout);

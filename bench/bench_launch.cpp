@@ -1,10 +1,13 @@
 // Launch to ready: Kalmoria (a copy in a folder of its own) started with KALMORIA_TRACE=1,
-// timed from exec until it reports its first screen painted with the list filled; beside it
-// a bare Qt window launched the same way, and fc-list. Needs an X display (xvfb-run -a).
-//   bench_launch KALMORIA BARE_WINDOW FONTS_CONF...
+// timed from exec until it reports its first screen painted with the list filled, with its
+// font list remembered from the run before and with nothing remembered; beside it a bare Qt
+// window launched the same way, the floor program (a window with a covering Japanese label,
+// fontconfig's list and the first page of samples), and fc-list. Needs an X display.
+//   bench_launch KALMORIA BARE_WINDOW FLOOR_WINDOW FONTS_CONF...
 #include "BenchFigures.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,11 +28,19 @@ struct Launch
     double peakMb = -1;
 };
 
+// Where the launched programs keep their caches; emptied to time a first launch.
+QString cacheHome()
+{
+    static const QTemporaryDir folder;
+    return folder.path();
+}
+
 // Starts `program` and waits for its "ready" line on stderr; then asks it to end.
 Launch launch(const QString& program, const QStringList& arguments, const QString& fontsConf)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome());
     environment.insert(QStringLiteral("KALMORIA_TRACE"), QStringLiteral("1"));
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), fontsConf);
     process.setProcessEnvironment(environment);
@@ -72,12 +83,21 @@ struct Launches
     Figure peakMb;
 };
 
+enum class Remembered
+{
+    Kept,
+    Forgotten
+};
+
 Launches launches(int runs, const QString& program, const QStringList& arguments,
-                  const QString& fontsConf)
+                  const QString& fontsConf, Remembered remembered = Remembered::Kept)
 {
     launch(program, arguments, fontsConf); // leaves the files a user has after a first run
     std::vector<double> ms, self, resident, peak;
     for (int i = 0; i < runs; ++i) {
+        if (remembered == Remembered::Forgotten) {
+            QDir(cacheHome() + QStringLiteral("/kalmoria")).removeRecursively();
+        }
         const Launch one = launch(program, arguments, fontsConf);
         ms.push_back(one.ms);
         self.push_back(one.selfReportedMs);
@@ -106,8 +126,9 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: bench_launch KALMORIA BARE_WINDOW FONTS_CONF...\n");
+    if (arguments.size() < 5) {
+        std::fprintf(stderr,
+                     "usage: bench_launch KALMORIA BARE_WINDOW FLOOR_WINDOW FONTS_CONF...\n");
         return 2;
     }
     // Kalmoria keeps its files beside itself: a copy in a folder of its own.
@@ -118,13 +139,16 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString bare = arguments[2];
-    for (const QString& conf : arguments.mid(3)) {
+    const QString floorWindow = arguments[3];
+    for (const QString& conf : arguments.mid(4)) {
         qputenv("FONTCONFIG_FILE", conf.toLocal8Bit()); // names the set in the heading
         const int runs = 11;
         const Figure list = fcList(runs, conf);
         const Launches window = launches(runs, bare, {}, conf);
         const Launches labelled = launches(runs, bare, {QStringLiteral("--label")}, conf);
+        const Launches floor = launches(runs, floorWindow, {}, conf);
         const Launches program = launches(runs, kalmoria, {}, conf);
+        const Launches first = launches(runs, kalmoria, {}, conf, Remembered::Forgotten);
         const auto plus = [](const Figure& a, const Figure& b) {
             return Figure{a.median + b.median, a.min + b.min, a.max + b.max};
         };
@@ -138,14 +162,21 @@ int main(int argc, char* argv[])
         printRow(QStringLiteral("Kalmoria"), program.ms, "ms", &reference);
         printRow(QStringLiteral("  the same against the labelled window + fc-list"), program.ms,
                  "ms", &labelledReference);
+        printRow(QStringLiteral("floor: covering label + fontconfig list + first page"), floor.ms);
+        printRow(QStringLiteral("  Kalmoria against the floor"), program.ms, "ms", &floor.ms);
+        printRow(QStringLiteral("Kalmoria, nothing remembered"), first.ms, "ms", &floor.ms);
         printRow(QStringLiteral("Kalmoria, as it reports (since exec, 10 ms ticks)"),
                  program.selfReportedMs);
+        printRow(QStringLiteral("  nothing remembered, as it reports"), first.selfReportedMs);
         printRow(QStringLiteral("bare Qt window, peak RSS at ready"), window.peakMb, "MB");
         printRow(QStringLiteral("Qt window with one Japanese label, peak RSS"), labelled.peakMb,
                  "MB");
+        printRow(QStringLiteral("floor program, peak RSS"), floor.peakMb, "MB");
         printRow(QStringLiteral("Kalmoria, RSS at ready"), program.residentMb, "MB");
         printRow(QStringLiteral("Kalmoria, peak RSS at ready"), program.peakMb, "MB",
-                 &window.peakMb);
+                 &floor.peakMb);
+        printRow(QStringLiteral("  nothing remembered, peak RSS"), first.peakMb, "MB",
+                 &floor.peakMb);
         std::fflush(stdout);
     }
     return 0;

@@ -28,6 +28,7 @@ run huge bench_refresh
 # makes the next program wait for it.
 xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
     "$build/bench/bench_launch" "$build/app/kalmoria" "$build/bench/bench_bare_window" \
+    "$build/bench/bench_floor_window" \
     "$fonts/large.conf" "$fonts/medium.conf" "$fonts/huge.conf" 2>>"$logs/bench_launch.log"
 run medium bench_drawing
 run huge bench_drawing

@@ -2,8 +2,11 @@
 
 #include "ApplicationFonts.h"
 #include "Charsets.h"
+#include "FontconfigConfiguration.h"
 #include "FontconfigList.h"
 #include "SfntCodePages.h"
+
+#include <QCryptographicHash>
 
 #include <sys/stat.h>
 
@@ -11,6 +14,7 @@
 #include <bitset>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -320,6 +324,12 @@ FontconfigFamilySource::FontconfigFamilySource(CodePageReader reader) : m_reader
 {
 }
 
+FontconfigFamilySource::FontconfigFamilySource(const QString& cacheFile, CodePageReader reader)
+    : FontconfigFamilySource(reader ? std::move(reader) : readCodePageRange1)
+{
+    m_cache.emplace(cacheFile);
+}
+
 FontconfigFamilySource::~FontconfigFamilySource()
 {
     if (m_prefetched.valid()) {
@@ -329,8 +339,8 @@ FontconfigFamilySource::~FontconfigFamilySource()
     release(m_watchedConfig);
 }
 
-// fontconfig looks at its folders again only once its rescan interval (30 s by default) has
-// passed since it last looked, and then compares times in whole seconds: a font installed a
+// fontconfig's own rescans are off (FontconfigConfiguration), and when on they came only once
+// its rescan interval had passed and compared times in whole seconds: a font installed a
 // moment before a refresh would stay hidden. Each refresh compares, to the nanosecond, the
 // times of the configuration's files and folders with those seen when it last looked, and has
 // fontconfig load its configuration anew when one differs. Answers whether it did.
@@ -346,7 +356,7 @@ bool FontconfigFamilySource::lookAgain()
         current == m_watchedConfig ? times != m_watchedTimes : FcConfigUptoDate(current) == FcFalse;
     release(m_watchedConfig);
     m_watchedConfig = current;
-    if (changed && FcInitReinitialize()) {
+    if (changed && FontconfigConfiguration::loadAnew()) {
         release(m_watchedConfig);
         m_watchedConfig = FcConfigReference(nullptr);
         // Taken before the reload, so that a change made while it ran is seen next time.
@@ -448,8 +458,17 @@ void FontconfigFamilySource::readCoverage(const QList<PendingCoverage>& pending,
 
 void FontconfigFamilySource::prefetch()
 {
-    if (m_prefetched.valid()) {
+    if (m_prefetched.valid() || !m_rememberedKey.isEmpty()) {
         return;
+    }
+    if (m_cache) {
+        m_reloadPending = lookAgainAndFollow();
+        const QByteArray key = cacheKey();
+        if (std::optional<QList<FontFamilyRecord>> remembered = m_cache->read(key)) {
+            m_rememberedKey = key;
+            m_remembered = std::move(*remembered);
+            return;
+        }
     }
     try {
         m_prefetched = std::async(std::launch::async, readEveryFace, m_reader);
@@ -516,12 +535,59 @@ int FontconfigFamilySource::listInstalledFaces()
     return fonts ? fonts->nfont : 0;
 }
 
-QList<FontFamilyRecord> FontconfigFamilySource::families()
+// Answers whether fontconfig's configuration is another than at the last call.
+bool FontconfigFamilySource::lookAgainAndFollow()
 {
     const bool lookedAgain = lookAgain();
+    return followConfiguration() || lookedAgain;
+}
+
+// What the remembered records were made from: this build of the program, and the times of
+// everything fontconfig made its list from, its caches included.
+QByteArray FontconfigFamilySource::cacheKey() const
+{
+    QCryptographicHash key(QCryptographicHash::Sha256);
+    key.addData(QByteArrayLiteral("kalmoria " KALMORIA_VERSION "\n"));
+    QHash<QByteArray, qint64> times = m_watchedTimes;
+    times.insert(QByteArrayLiteral("/proc/self/exe"), modificationTime("/proc/self/exe"));
+    if (m_watchedConfig) {
+        addTimes(times, FcConfigGetCacheDirs(m_watchedConfig));
+    }
+    QList<QByteArray> paths = times.keys();
+    std::sort(paths.begin(), paths.end());
+    for (const QByteArray& path : std::as_const(paths)) {
+        key.addData(path + '\0' + QByteArray::number(times.value(path)) + '\n');
+    }
+    return key.result();
+}
+
+QList<FontFamilyRecord> FontconfigFamilySource::families()
+{
     // A configuration loaded anew may hold families that Qt, which lists the fonts once, does
     // not know: the preview would draw them in a stand-in face.
-    const bool reloaded = followConfiguration() || lookedAgain;
+    const bool pending = std::exchange(m_reloadPending, false);
+    const bool reloaded = lookAgainAndFollow() || pending;
+    if (!m_cache) {
+        return listFamilies(reloaded);
+    }
+    const QByteArray key = cacheKey();
+    const QByteArray rememberedKey = std::exchange(m_rememberedKey, QByteArray());
+    if (!reloaded) {
+        if (key == rememberedKey) {
+            return std::exchange(m_remembered, {});
+        }
+        if (std::optional<QList<FontFamilyRecord>> remembered = m_cache->read(key)) {
+            return std::move(*remembered);
+        }
+    }
+    m_remembered.clear();
+    QList<FontFamilyRecord> families = listFamilies(reloaded);
+    m_cache->write(key, families);
+    return families;
+}
+
+QList<FontFamilyRecord> FontconfigFamilySource::listFamilies(bool reloaded)
+{
     takePrefetched();
     const FontSet fonts = listFamilyFaces();
     if (!fonts) {

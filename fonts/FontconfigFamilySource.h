@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FamilyRecordCache.h"
 #include "FontFamilySource.h"
 
 #include <QByteArray>
@@ -17,7 +18,9 @@ struct _FcConfig; // fontconfig's FcConfig
 // page bits of each face are read once per file, face and modification time, so later
 // enumerations open no font file; the times are compared again whenever fontconfig loads its
 // configuration anew. Every enumeration looks at the font folders again, and families that
-// appear when it does are made known to Qt's font database.
+// appear when it does are made known to Qt's font database. Given a cache file, the records
+// are kept there, and read instead of listed while fontconfig's configuration files, font
+// folders and cache folders keep their times.
 class FontconfigFamilySource final : public FontFamilySource
 {
 public:
@@ -27,15 +30,19 @@ public:
 
     FontconfigFamilySource();
     explicit FontconfigFamilySource(CodePageReader reader);
+    // Remembers the families in the file `cacheFile`; `reader` as above, readCodePageRange1
+    // when none is given.
+    explicit FontconfigFamilySource(const QString& cacheFile, CodePageReader reader = {});
     ~FontconfigFamilySource() override;
     FontconfigFamilySource(const FontconfigFamilySource&) = delete;
     FontconfigFamilySource& operator=(const FontconfigFamilySource&) = delete;
 
     QList<FontFamilyRecord> families() override;
 
-    // Starts reading the code page bits of every installed face on a thread of its own, so
-    // that the first enumeration, which waits for it, finds them read. Worth calling before
-    // the window is built, which takes longer than the reading.
+    // Reads the remembered families, or when there are none starts reading the code page bits
+    // of every installed face on a thread of its own, so that the first enumeration, which
+    // waits for it, finds them read. Worth calling before the window is built, which takes
+    // longer than the reading.
     void prefetch();
 
     // Lists the installed faces as families() does, and nothing more: how many there were.
@@ -73,6 +80,9 @@ private:
     void takePrefetched();
 
     bool lookAgain();
+    bool lookAgainAndFollow();
+    QByteArray cacheKey() const;
+    QList<FontFamilyRecord> listFamilies(bool reloaded);
     bool followConfiguration();
     CachedFile& cachedFile(const char* path);
     QHash<QByteArray, CachedFile>::iterator cachedFileAt(const char* path);
@@ -87,4 +97,8 @@ private:
     _FcConfig* m_watchedConfig = nullptr; // the configuration whose times lookAgain() keeps
     QHash<QByteArray, qint64> m_watchedTimes;
     std::future<Prefetched> m_prefetched;
+    std::optional<FamilyRecordCache> m_cache;
+    bool m_reloadPending = false; // looked again in prefetch(), not yet told to Qt
+    QByteArray m_rememberedKey;
+    QList<FontFamilyRecord> m_remembered; // read by prefetch(), for the first enumeration
 };

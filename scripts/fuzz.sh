@@ -9,7 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-targets="${*:-Cp932 MemIniFile TextFile SfntCodePages}"
+targets="${*:-Cp932 MemIniFile TextFile SfntCodePages FamilyRecordCache}"
 build=build-fuzz
 
 scripts/deps.sh

@@ -164,6 +164,8 @@ private Q_SLOTS:
     void sampleFaceOfEachFamily();
     void variableFontDrawsItsRegularInstance();
     void fontInstalledAMomentAgoIsListedAndKnownToQt();
+    void rememberedFamiliesAreReadUntilAFolderChanges();
+    void damagedRememberedFileIsListedAndWrittenAnew();
 };
 
 void tst_FontconfigFamilySource::prefetchedSourceReportsTheSameAndReadsEachFaceOnce()
@@ -288,6 +290,74 @@ void tst_FontconfigFamilySource::fontInstalledAMomentAgoIsListedAndKnownToQt()
     QFont font(late);
     font.setStyleStrategy(QFont::NoFontMerging);
     QCOMPARE(QFontInfo(font).family(), late);
+}
+
+// GIVEN the families listed once with a cache file WHEN another source starts with the same
+// file and nothing changed THEN it reports the same without reading a font file, and once a font
+// is installed it lists the fonts again and sees it.
+void tst_FontconfigFamilySource::rememberedFamiliesAreReadUntilAFolderChanges()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("fonts")));
+    for (const char* name : {"kalmoria-greek.ttf", "kalmoria-western.ttf"}) {
+        QVERIFY(QFile::copy(kFixtureFonts + u'/' + QLatin1String(name),
+                            folder.filePath(QStringLiteral("fonts/") + QLatin1String(name))));
+    }
+    DefaultConfiguration configuration(folder.path());
+    const QTemporaryDir cacheFolder; // apart: a file made beside fonts.conf changes its folder
+    const QString cacheFile = cacheFolder.filePath(QStringLiteral("kalmoria/families"));
+    ReadLog listingReads;
+    FontconfigFamilySource listing(cacheFile, listingReads.reader());
+    listing.prefetch();
+    const QStringList listed = reportLines(listing);
+    QCOMPARE(listingReads.paths().size(), 2);
+    QVERIFY(QFile::exists(cacheFile));
+
+    ReadLog reads;
+    FontconfigFamilySource remembering(cacheFile, reads.reader());
+    remembering.prefetch();
+    QCOMPARE(reportLines(remembering), listed);
+    QCOMPARE(reportLines(remembering), listed); // a refresh with nothing changed
+    QCOMPARE(reads.paths(), QStringList());
+    const QList<FontFamilyRecord> families = FontconfigFamilySource(cacheFile).families();
+    QCOMPARE(sampleFilesOf(families, QStringLiteral("Kalmoria Greek")),
+             QStringList{"kalmoria-greek.ttf#0@0"});
+
+    QVERIFY(QFile::copy(kAppFonts + "/kalmoria-late.ttf",
+                        folder.filePath(QStringLiteral("fonts/kalmoria-late.ttf"))));
+    const QStringList withLate = reportLines(remembering);
+    QVERIFY(withLate.size() > listed.size());
+    QVERIFY(!reads.paths().isEmpty());
+    ReadLog laterReads;
+    FontconfigFamilySource later(cacheFile, laterReads.reader());
+    QCOMPARE(reportLines(later), withLate);
+    QCOMPARE(laterReads.paths(), QStringList());
+}
+
+void tst_FontconfigFamilySource::damagedRememberedFileIsListedAndWrittenAnew()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("fonts")));
+    QVERIFY(QFile::copy(kFixtureFonts + "/kalmoria-greek.ttf",
+                        folder.filePath(QStringLiteral("fonts/kalmoria-greek.ttf"))));
+    DefaultConfiguration configuration(folder.path());
+    const QTemporaryDir cacheFolder;
+    const QString cacheFile = cacheFolder.filePath(QStringLiteral("families"));
+    FontconfigFamilySource first(cacheFile);
+    const QStringList listed = reportLines(first);
+    QFile file(cacheFile);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(file.size() / 2));
+    file.close();
+
+    ReadLog reads;
+    FontconfigFamilySource second(cacheFile, reads.reader());
+    QCOMPARE(reportLines(second), listed);
+    QCOMPARE(reads.paths().size(), 1);
+    ReadLog laterReads;
+    FontconfigFamilySource third(cacheFile, laterReads.reader());
+    QCOMPARE(reportLines(third), listed);
+    QCOMPARE(laterReads.paths(), QStringList());
 }
 
 QTEST_MAIN(tst_FontconfigFamilySource)

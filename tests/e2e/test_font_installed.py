@@ -35,6 +35,13 @@ def rect_of(program, name):
     return program.report.widget(name)["rect"]
 
 
+def last_ink_line(image, frame=4):
+    """The lowest pixel line that differs from the empty lines above the list's frame at the
+    bottom (the list is shorter than its view)."""
+    background = image.row(image.height - frame)
+    return max(y for y in range(image.height - frame) if image.row(y) != background)
+
+
 def first_differing_row(before, after, row_height=24):
     """The index of the first list row whose pixels differ: where a row was put in."""
     for y in range(after.height):
@@ -59,9 +66,12 @@ def main():
             before = x11.wait_for_still_pixels(running.disp, list_rect)
             shutil.copy(LATE_FONT, watched)
             x11.key(running.disp, "F5")
+            # The list ends a row lower once the refresh is done; the wait box it shows
+            # meanwhile changes other pixels of the list.
+            below = last_ink_line(before) + 24
             try:
-                x11.wait_until(lambda: x11.grab(running.disp, list_rect) != before,
-                               timeout=10, what="the new family's row")
+                x11.wait_until(lambda: x11.grab(running.disp, list_rect).row(below)
+                               != before.row(below), timeout=10, what="the new family's row")
             except TimeoutError:
                 raise AssertionError("F5 did not list the font installed a moment before")
             after = x11.wait_for_still_pixels(running.disp, list_rect)

@@ -1,0 +1,172 @@
+#include "FontconfigConfiguration.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <QByteArray>
+#include <QSet>
+
+#include <condition_variable>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// FreeType opens each new file of a font folder with a blocking open(), which waits forever on a
+// FIFO that has no writer (fontconfig 2.14 reads <rejectfont> globs only after it has opened the
+// file). While the folders are scanned, the loader holds every FIFO open itself: fontconfig's
+// open then returns at once, and FreeType turns the empty file down without reading it.
+class FifoHolder
+{
+public:
+    explicit FifoHolder(FcStrList* folders)
+    {
+        if (!folders) {
+            return;
+        }
+        while (const FcChar8* folder = FcStrListNext(folders)) {
+            visit(QByteArray(reinterpret_cast<const char*>(folder)), 0);
+        }
+        FcStrListDone(folders);
+    }
+    ~FifoHolder()
+    {
+        for (const int fd : m_held) {
+            ::close(fd);
+        }
+    }
+    FifoHolder(const FifoHolder&) = delete;
+    FifoHolder& operator=(const FifoHolder&) = delete;
+
+private:
+    // fontconfig goes at most this deep below a font folder as well, and follows links.
+    static constexpr int MaximumDepth = 32;
+
+    void visit(const QByteArray& folder, int depth)
+    {
+        struct stat info
+        {
+        };
+        if (depth > MaximumDepth || ::stat(folder.constData(), &info) != 0 ||
+            !S_ISDIR(info.st_mode) || !markVisited(info)) {
+            return;
+        }
+        DIR* entries = ::opendir(folder.constData());
+        if (!entries) {
+            return;
+        }
+        while (const dirent* entry = ::readdir(entries)) {
+            const unsigned char type = entry->d_type;
+            if (entry->d_name[0] == '.' ||
+                (type != DT_DIR && type != DT_FIFO && type != DT_LNK && type != DT_UNKNOWN)) {
+                continue; // a regular file or a device, socket: nothing that blocks an open
+            }
+            const QByteArray path = folder + '/' + entry->d_name;
+            if (type == DT_FIFO || ((type == DT_LNK || type == DT_UNKNOWN) && isFifo(path))) {
+                hold(path);
+            } else {
+                visit(path, depth + 1);
+            }
+        }
+        ::closedir(entries);
+    }
+
+    bool markVisited(const struct stat& info)
+    {
+        const auto key = qMakePair(quint64(info.st_dev), quint64(info.st_ino));
+        if (m_visited.contains(key)) {
+            return false; // a link back up the tree
+        }
+        m_visited.insert(key);
+        return true;
+    }
+
+    static bool isFifo(const QByteArray& path)
+    {
+        struct stat info
+        {
+        };
+        return ::stat(path.constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+    }
+
+    void hold(const QByteArray& path)
+    {
+        // Read and write: a FIFO opened so never waits for the other end.
+        const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            m_held.push_back(fd);
+        }
+    }
+
+    std::vector<int> m_held;
+    QSet<QPair<quint64, quint64>> m_visited;
+};
+
+FcConfig* buildConfiguration()
+{
+    FcConfig* config = FcInitLoadConfig();
+    if (!config) {
+        return nullptr;
+    }
+    FcConfigSetRescanInterval(config, 0);
+    const FifoHolder fifos(FcConfigGetFontDirs(config));
+    if (!FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        return nullptr;
+    }
+    return config;
+}
+
+// What the loader and its caller share; whichever of the two ends last frees it.
+struct Load
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    FcConfig* config = nullptr;
+};
+
+void runLoad(const std::shared_ptr<Load>& load)
+{
+    FcConfig* config = buildConfiguration();
+    const std::lock_guard lock(load->mutex);
+    if (load->abandoned) {
+        if (config) {
+            FcConfigDestroy(config);
+        }
+        return;
+    }
+    load->config = config;
+    load->finished = true;
+    load->done.notify_all();
+}
+
+} // namespace
+
+bool FontconfigConfiguration::loadAnew(std::chrono::milliseconds bound)
+{
+    auto load = std::make_shared<Load>();
+    try {
+        std::thread(runLoad, load).detach();
+    } catch (const std::system_error&) {
+        runLoad(load); // no thread to be had: load here, unbounded, as fontconfig would
+    }
+    std::unique_lock lock(load->mutex);
+    if (!load->done.wait_for(lock, bound, [&load] { return load->finished; })) {
+        load->abandoned = true;
+        return false;
+    }
+    if (!load->config) {
+        return false;
+    }
+    const bool made = FcConfigSetCurrent(load->config);
+    FcConfigDestroy(load->config); // the current configuration holds its own reference
+    return made;
+}
