@@ -3,6 +3,7 @@
 letter, at the default size and at twice the size (QT_SCALE_FACTOR=2): its ink lies inside
 what its control shows, clear of the edges it would be cut at, touches no other control, and
 is twice as wide at twice the size (a caption cut at one size is narrower there)."""
+import collections
 import sys
 
 import atspi
@@ -50,9 +51,11 @@ def ancestors(node):
     return found
 
 
-def caption_ink(image, masked, ratio):
-    """The bounding box [x0, y0, x1, y1] (image pixels, inclusive) of the glyph-sized ink of
-    `image`, leaving out the rectangles `masked` (image pixels) and frame lines."""
+def ink_parts(image, masked, ratio):
+    """The connected parts of the ink of `image` (darker than its light end), leaving out the
+    rectangles `masked` (image pixels): (glyph-sized boxes, pixels of longer lines such as
+    frames). Boxes are [x0, y0, x1, y1], inclusive; specks of a pixel or two (a frame's
+    smoothed corner) count as neither."""
     levels = sorted(x11.luminance(image.rgb(x, y))
                     for y in range(image.height) for x in range(image.width))
     dark = levels[len(levels) * 4 // 5] - 48
@@ -60,25 +63,40 @@ def caption_ink(image, masked, ratio):
     def ink(x, y):
         return (x11.luminance(image.rgb(x, y)) < dark and
                 not any(m[0] <= x < right(m) and m[1] <= y < m[1] + m[3] for m in masked))
-    seen, box = set(), None
+    seen, glyphs, lines = set(), [], []
     for y in range(image.height):
         for x in range(image.width):
             if (x, y) in seen or not ink(x, y):
                 continue
             seen.add((x, y))
-            todo, part = [(x, y)], [x, y, x, y]
+            todo, part = [(x, y)], [(x, y)]
             while todo:
                 px, py = todo.pop()
-                part = [min(part[0], px), min(part[1], py), max(part[2], px), max(part[3], py)]
                 for nx, ny in ((px + 1, py), (px - 1, py), (px, py + 1), (px, py - 1)):
                     if (0 <= nx < image.width and 0 <= ny < image.height and
                             (nx, ny) not in seen and ink(nx, ny)):
                         seen.add((nx, ny))
                         todo.append((nx, ny))
-            if part[2] - part[0] < GLYPH * ratio and part[3] - part[1] < GLYPH * ratio:
-                box = part if box is None else [min(box[0], part[0]), min(box[1], part[1]),
-                                                max(box[2], part[2]), max(box[3], part[3])]
-    return box
+                        part.append((nx, ny))
+            xs, ys = [p[0] for p in part], [p[1] for p in part]
+            box = [min(xs), min(ys), max(xs), max(ys)]
+            if box[2] - box[0] >= GLYPH * ratio or box[3] - box[1] >= GLYPH * ratio:
+                lines += part
+            elif len(part) > 2 * ratio:
+                glyphs.append(box)
+    return glyphs, lines
+
+
+def caption_ink(image, masked, ratio):
+    """The caption's ink box [x0, y0, x1, y1] and the columns where a line runs down most of
+    its height: where a frame clips it."""
+    glyphs, lines = ink_parts(image, masked, ratio)
+    if not glyphs:
+        return None, []
+    box = [min(g[0] for g in glyphs), min(g[1] for g in glyphs),
+           max(g[2] for g in glyphs), max(g[3] for g in glyphs)]
+    down = collections.Counter(x for x, y in lines if box[1] <= y <= box[3])
+    return box, sorted(x for x, rows in down.items() if 2 * rows >= box[3] - box[1] + 1)
 
 
 def caption_problems(program, window, node):
@@ -93,15 +111,21 @@ def caption_problems(program, window, node):
     others = [intersect(o, area) for o in others if o[2] and o[3] and
               intersect(o, area)[2] and intersect(o, area)[3] and intersect(o, area) != area]
     masked = [[o[0] - area[0], o[1] - area[1], o[2], o[3]] for o in others]
-    box = caption_ink(x11.wait_for_still_pixels(program.disp, area), masked, program.ratio)
+    box, lines = caption_ink(x11.wait_for_still_pixels(program.disp, area), masked,
+                             program.ratio)
     if box is None:
         return ["nothing drawn"], 0
     problems = []
-    # A check box's indicator, not its caption, starts at its left edge.
-    if box[0] == 0 and node.get_role_name() != "check box":
-        problems.append("cut at the left edge of its control")
-    if box[2] == area[2] - 1:
-        problems.append("cut at the right edge of its control")
+    # Clipped text runs into the edge or the frame it is clipped at: whole, a blank column
+    # keeps it apart from either. A caption too wide runs out at its end, where the frame may
+    # be drawn too light to count as ink: there it takes two. A check box's indicator, not
+    # its caption, is at its left.
+    left = max([x for x in lines if x < box[0]], default=-1)
+    right_end = min([x for x in lines if x > box[2]], default=area[2])
+    if box[0] - left < 2 and node.get_role_name() != "check box":
+        problems.append("cut at the left, at %d" % (area[0] + left + 1))
+    if right_end - box[2] < 3:
+        problems.append("cut at the right, at %d" % (area[0] + right_end))
     touching = [m for m in masked if box[0] - 1 < right(m) and m[0] <= box[2] + 1 and
                 box[1] - 1 < m[1] + m[3] and m[1] <= box[3] + 1]
     if touching:
