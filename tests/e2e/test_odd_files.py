@@ -42,12 +42,13 @@ def fifo_at_start(built, name):
         os.mkfifo(os.path.join(folder, name))
         disp = sessions.display()
         process = x11.start(executable, folder)
-        x11.find_window(disp, "Kalmoria")  # the box, alone on the screen
-        box = error_box(atspi.Screen(process.pid))
-        x11.focus_window(disp, x11.find_window(disp, "Kalmoria"))
+        screen = atspi.Screen(process.pid)
+        error_box(screen)
+        x11.focus_window(disp, x11.find_window(disp, "Kalmoria"))  # the box, alone on the screen
         x11.key(disp, "Return")
-        x11.wait_until(lambda: not atspi.has_state(box, atspi.Atspi.StateType.SHOWING),
-                       what="the box to close")
+        # Then the main window comes up, alone again.
+        screen.window("Kalmoria", ("frame",))
+        x11.wait_until(lambda: len(screen.windows()) == 1, what="the box to close")
         code = x11.close_like_a_window_manager(disp, x11.find_window(disp, "Kalmoria"), process)
         if code != 0:
             raise AssertionError("exit status %d" % code)
