@@ -60,10 +60,6 @@ def has_state(node, state):
     return node.get_state_set().contains(state)
 
 
-def is_checked(node):
-    return has_state(node, Atspi.StateType.CHECKED)
-
-
 def rect(node):
     """Where `node` is on the screen: [x, y, width, height] in screen pixels."""
     extents = node.get_extents(Atspi.CoordType.SCREEN)
@@ -138,9 +134,8 @@ class Screen:
         return x11.wait_until(lambda: has_state(window, Atspi.StateType.ACTIVE), timeout,
                               "%s to be active" % describe(window))
 
-    def status_panel(self, number, window):
-        """The text of panel `number` (from 0) of `window`'s status bar."""
+    def status_panels(self, window):
+        """The panels of `window`'s status bar, from the left."""
         bar = next(n for n in walk(window) if n.get_role_name() == "status bar")
-        panels = sorted((n for n in children(bar) if n.get_role_name() == "label"),
-                        key=lambda n: rect(n)[0])
-        return panels[number].get_name()
+        return sorted((n for n in children(bar) if n.get_role_name() == "label"),
+                      key=lambda n: rect(n)[0])

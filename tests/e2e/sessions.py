@@ -104,13 +104,18 @@ class Program:
         x11.focus_window(self.disp, self.x_window(node))
         self.screen.wait_for_active(node)
 
+    def header(self):
+        """The font list's header: a control with no name of its own (Qt does not show its
+        sections to a screen reader), the one right above the list."""
+        font_list = self.find("list", "フォント")
+        top = atspi.rect(font_list)[1]
+        return next(n for n in atspi.children(font_list.get_parent())
+                    if n.get_role_name() == "filler" and sum(atspi.rect(n)[1::2]) == top)
+
     def header_sections(self):
         """The font list's header sections on the screen, left to right: the header is the
         control right above the list, and each section ends with a line down its height."""
-        font_list = self.rect(self.find("list", "フォント"))
-        header = next(self.rect(n) for n in atspi.children(self.find("list", "フォント").get_parent())
-                      if n.get_role_name() == "filler" and
-                      self.rect(n)[1] + self.rect(n)[3] == font_list[1])
+        header = self.rect(self.header())
         image = x11.wait_for_still_pixels(self.disp, header)
         background = sorted(x11.luminance(p) for p in image.row(0))[image.width // 2]
         lines = [x for x in range(image.width)
@@ -122,7 +127,7 @@ class Program:
                 for start, end in zip(starts, ends) if end > start]
 
     def status_panel(self, number):
-        return self.screen.status_panel(number, self.main)
+        return self.screen.status_panels(self.main)[number].get_name()
 
     def type_into_preview(self, text):
         """Clicks into the preview, types `text`, then turns the wheel a notch there: once the

@@ -32,14 +32,9 @@ def intersect(a, b):
 
 def control(program, window, role, name):
     if role == "status panel":
-        bar = next(n for n in atspi.walk(window) if n.get_role_name() == "status bar")
-        return sorted((n for n in atspi.children(bar) if n.get_role_name() == "label"),
-                      key=lambda n: atspi.rect(n)[0])[name]
+        return program.screen.status_panels(window)[name]
     if role == "header":
-        font_list = program.find("list", "フォント", window)
-        top = atspi.rect(font_list)[1]
-        return next(n for n in atspi.children(font_list.get_parent())
-                    if n.get_role_name() == "filler" and sum(atspi.rect(n)[1::2]) == top)
+        return program.header()
     return program.find(role, name, window)
 
 
