@@ -19,7 +19,6 @@
 #include "PanelSplitter.h"
 #include "PreviewEdit.h"
 #include "PreviewPanel.h"
-#include "ScreenReport.h"
 #include "SessionFiles.h"
 #include "SpecialFolders.h"
 #include "StaysOnTop.h"
@@ -69,7 +68,6 @@ MainWindow::MainWindow(FontFamilySource& fonts, const QString& appDir, QWidget* 
     connectActions();
     connectControls();
     qApp->installEventFilter(this);
-    ScreenReport::startIfAsked(); // for the end-to-end tests only
 
     startUp();
 }

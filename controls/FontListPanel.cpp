@@ -85,6 +85,8 @@ void FontListPanel::createFilters()
     m_kindButton = new QToolButton(this);
     m_kindButton->setObjectName(QStringLiteral("KindMenus"));
     m_kindButton->setIcon(KindGlyph::icon());
+    // It shows only a glyph: a screen reader says what it chooses.
+    m_kindButton->setAccessibleName(QStringLiteral("フォントの種類"));
     m_kindButton->setAutoRaise(true);
     // A speed button: it is clicked, never focused, so Tab goes from the filters to the preview.
     m_kindButton->setFocusPolicy(Qt::NoFocus);
@@ -160,6 +162,7 @@ void FontListPanel::createList()
     m_rows = new FontListModel(this);
     m_list = new FontListView(this);
     m_list->setObjectName(QStringLiteral("FontList"));
+    m_list->setAccessibleName(QStringLiteral("フォント")); // the strip's caption above it
     m_list->setModel(m_rows);
     m_list->setFont(interfaceFont(13));
     m_painter = new FontListDelegate(m_header, m_list);

@@ -54,6 +54,7 @@ PreviewPanel::PreviewPanel(QWidget* parent)
     m_familyLabel->setAutoFillBackground(true);
 
     m_preview->setObjectName(QStringLiteral("Preview"));
+    m_preview->setAccessibleName(QStringLiteral("フォントのプレビュー(編集可)")); // its long hint
     m_preview->setFrameShape(QFrame::NoFrame);
     m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

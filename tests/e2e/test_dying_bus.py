@@ -18,7 +18,16 @@ DELAYS = [0.02 * step for step in range(11)]  # seconds from launch to the bus's
 CRASHES = {-signal.SIGABRT, -signal.SIGSEGV, -signal.SIGBUS, -signal.SIGILL, -signal.SIGFPE}
 
 
-def start_once(executable, folder, delay):
+def shown(disp):
+    """Whether a window captioned "Kalmoria" is on the screen."""
+    try:
+        x11.find_window(disp, "Kalmoria", timeout=0)
+        return True
+    except TimeoutError:
+        return False
+
+
+def start_once(disp, executable, folder, delay):
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     address = bus.stdout.readline().decode().strip()
@@ -26,19 +35,15 @@ def start_once(executable, folder, delay):
                    if key not in ("DBUS_FATAL_WARNINGS", "AT_SPI_BUS_ADDRESS")}
     environment.update({"DBUS_SESSION_BUS_ADDRESS": address,
                         # on to the accessibility bus, whatever the desktop settings say
-                        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                        "KALMORIA_SCREEN_REPORT": os.path.join(folder, "report.json")})
-    if os.path.exists(environment["KALMORIA_SCREEN_REPORT"]):
-        os.remove(environment["KALMORIA_SCREEN_REPORT"])
+                        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     process = subprocess.Popen([executable], cwd=folder, env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     time.sleep(delay)
     bus.kill()
     bus.wait()
-    report = x11.ScreenReport(environment["KALMORIA_SCREEN_REPORT"])
     try:
-        report.wait(lambda r: process.poll() is not None or x11.window_in(r, "KalmoriaMainForm"),
-                    timeout=15, what="the window or the end")
+        x11.wait_until(lambda: process.poll() is not None or shown(disp), timeout=15,
+                       what="the window or the end")
     except TimeoutError:
         pass  # still starting: Qt waits on a call the dead bus never answers; not ours to end
     if process.poll() is None:
@@ -52,22 +57,24 @@ def start_once(executable, folder, delay):
     return process.returncode, process.stderr.read().decode(errors="replace")
 
 
-def main():
+def never_crashes(built):
+    disp = x11.open_display()
     with tempfile.TemporaryDirectory() as folder:
-        executable = sessions.copy_program(sys.argv[1], folder)
+        executable = sessions.copy_program(built, folder)
         outcomes = []
         for delay in DELAYS:
-            outcome = start_once(executable, folder, delay)
+            outcome = start_once(disp, executable, folder, delay)
             outcomes.append(outcome)
             if outcome != "hung" and outcome[0] in CRASHES:
                 raise AssertionError("killed by signal %d when the bus died after %.2f s: %s"
                                      % (-outcome[0], delay, outcome[1][-600:]))
-    hung = outcomes.count("hung")
-    print("%d passed, 0 failed (%d left waiting on the dead bus inside Qt)"
-          % (len(DELAYS), hung))
+    disp.close()
+    # Some are left waiting on the dead bus inside Qt: not ours to end.
+    print("%d of %d left waiting on the dead bus" % (outcomes.count("hung"), len(DELAYS)))
 
 
 if __name__ == "__main__":
     if not shutil.which("dbus-daemon"):
         raise SystemExit("dbus-daemon is missing: scripts/deps.sh installs it")
-    main()
+    sessions.run([sys.argv[1]], never_crashes,
+                 lambda _: "the bus dying %d times during start-up" % len(DELAYS))

@@ -8,20 +8,18 @@ import sys
 import tempfile
 
 import sessions
-import x11
 
 FOLDER = "フォント".encode("shift_jis")  # b"\x83t\x83H\x83\x93\x83g": no UTF-8
 
 
-def main():
+def kept_in_configuration(built):
     in_root = [name for name in ("/Kalmoria.ini", "/Preview.txt") if os.path.exists(name)]
-    disp = x11.open_display()
     with tempfile.TemporaryDirectory() as base:
         folder = os.path.join(base.encode(), FOLDER)
         os.mkdir(folder)
         executable = os.path.join(folder, b"kalmoria")
-        with open(sys.argv[1], "rb") as built, open(executable, "wb") as copy:
-            copy.write(built.read())
+        with open(built, "rb") as original, open(executable, "wb") as copy:
+            copy.write(original.read())
         os.chmod(executable, 0o755)
         beside = b"[Preview]\r\nPreviewSize=20\r\n"
         with open(os.path.join(folder, b"Kalmoria.ini"), "wb") as f:
@@ -29,9 +27,7 @@ def main():
         config = os.path.join(base, "config")
         environment = {"XDG_CONFIG_HOME": config}
 
-        copy = sessions.Copy(disp, executable, base, environment, report_name="report.json")
-        sessions.check("exit status", copy.close(), 0)
-        stderr = copy.stderr()
+        stderr = sessions.open_and_close(executable, base, environment)
         if "not valid UTF-8" not in stderr or config + "/Kalmoria/" not in stderr:
             raise AssertionError("no note on stderr: %r" % stderr)
         kept = os.path.join(config, "Kalmoria")
@@ -41,11 +37,9 @@ def main():
                        [b"Kalmoria.ini", b"kalmoria"])
         sessions.check("the settings beside the program", sessions.read(folder, b"Kalmoria.ini"),
                        beside)
-    disp.close()
     now_in_root = [name for name in ("/Kalmoria.ini", "/Preview.txt") if os.path.exists(name)]
     sessions.check("files in /", now_in_root, in_root)
-    print("1 passed, 0 failed")
 
 
 if __name__ == "__main__":
-    main()
+    sessions.run([sys.argv[1]], kept_in_configuration, lambda _: "a folder name Qt cannot name")

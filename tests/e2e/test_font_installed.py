@@ -8,6 +8,7 @@ import shutil
 import sys
 import tempfile
 
+import sessions
 import x11
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -31,8 +32,12 @@ def write_fonts_conf(folder):
     return conf, watched
 
 
+# The list and the preview by role and accessible name.
+CONTROLS = {"FontList": ("list", "フォント"), "Preview": ("text", "フォントのプレビュー(編集可)")}
+
+
 def rect_of(program, name):
-    return program.report.widget(name)["rect"]
+    return program.rect(program.find(*CONTROLS[name]))
 
 
 def last_ink_line(image, frame=4):
@@ -55,13 +60,12 @@ def select_row(program, list_rect, row, row_height=24):
     x11.click(program.disp, x + width // 2, y + 2 + row * row_height + row_height // 2)
 
 
-def main():
-    built = sys.argv[1]
+def drawn_as_at_start(built):
     with tempfile.TemporaryDirectory() as folder:
         conf, watched = write_fonts_conf(folder)
         env = {"FONTCONFIG_FILE": conf}
 
-        with x11.Program(built, env=env) as running:
+        with sessions.own_folder(built, env=env) as running:
             list_rect = rect_of(running, "FontList")
             before = x11.wait_for_still_pixels(running.disp, list_rect)
             shutil.copy(LATE_FONT, watched)
@@ -83,7 +87,7 @@ def main():
             running_preview = x11.wait_for_still_pixels(running.disp,
                                                          rect_of(running, "Preview"))
 
-        with x11.Program(built, env=env) as fresh:
+        with sessions.own_folder(built, env=env) as fresh:
             if rect_of(fresh, "FontList") != list_rect:
                 raise AssertionError("the fresh start's list is elsewhere: %r, %r"
                                      % (rect_of(fresh, "FontList"), list_rect))
@@ -107,9 +111,8 @@ def main():
                                 ("preview-fresh", fresh_preview)):
                 image.write_ppm(os.path.join(tempfile.gettempdir(),
                                              "kalmoria-font-installed-%s.ppm" % name))
-            raise AssertionError("\n".join(failures))
-    print("3 passed, 0 failed")
+        return failures
 
 
 if __name__ == "__main__":
-    main()
+    sessions.run([sys.argv[1]], drawn_as_at_start, lambda _: "a font installed while running")

@@ -32,14 +32,5 @@ def run(built, extra, said):
             raise AssertionError("files were written: %r" % os.listdir(folder))
 
 
-def main():
-    for name, extra, said in ROWS:
-        try:
-            run(sys.argv[1], extra, said)
-        except Exception as failure:
-            raise AssertionError("%s: %s" % (name, failure)) from failure
-    print("%d passed, 0 failed" % len(ROWS))
-
-
 if __name__ == "__main__":
-    main()
+    sessions.run(ROWS, lambda row: run(sys.argv[1], row[1], row[2]), lambda row: row[0])

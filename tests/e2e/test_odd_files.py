@@ -9,28 +9,24 @@ import stat
 import sys
 import tempfile
 
+import atspi
 import sessions
 import x11
 
 NAMES = ["Kalmoria.ini", "Preview.txt"]
 
 
-def error_box(report, timeout=x11.DEFAULT_TIMEOUT):
-    """The report entry of a shown message box (captioned "Kalmoria", not the main window)."""
-    def box(r):
-        for window in r.get("windows", []):
-            if window["name"] != "KalmoriaMainForm" and window.get("title") == "Kalmoria":
-                return window
-        return None
-    return box(report.wait(lambda r: box(r) is not None, timeout, "an error box"))
+def error_box(screen, timeout=x11.DEFAULT_TIMEOUT):
+    """A shown message box: captioned "Kalmoria" like the main window, but no frame."""
+    return screen.window("Kalmoria", ("dialog", "alert"), timeout)
 
 
-def ask_to_close(disp, window, report):
+def ask_to_close(program):
     """WM_DELETE_WINDOW, sent again every 0.3 s until an error box shows."""
     def sent_and_shown():
-        sessions.send_close(disp, window)
+        sessions.send_close(program.disp, program.window)
         try:
-            return error_box(report, timeout=0.3)
+            return error_box(program.screen, timeout=0.3)
         except TimeoutError:
             return None
     return x11.wait_until(sent_and_shown, what="an error box after the close")
@@ -40,16 +36,20 @@ def is_fifo(path):
     return stat.S_ISFIFO(os.lstat(path).st_mode)
 
 
-def fifo_at_start(built, disp, name):
+def fifo_at_start(built, name):
     with tempfile.TemporaryDirectory() as folder:
         executable = sessions.copy_program(built, folder)
         os.mkfifo(os.path.join(folder, name))
-        process, report = x11.start_reporting(executable, folder)
-        box = x11.window_by_id(disp, error_box(report)["id"])
-        x11.focus_window(disp, box)
+        disp = sessions.display()
+        process = x11.start(executable, folder)
+        screen = atspi.Screen(process.pid)
+        error_box(screen)
+        x11.focus_window(disp, x11.find_window(disp, "Kalmoria"))  # the box, alone on the screen
         x11.key(disp, "Return")
-        main = report.wait_for_window("KalmoriaMainForm")
-        code = x11.close_like_a_window_manager(disp, x11.window_by_id(disp, main["id"]), process)
+        # Then the main window comes up, alone again.
+        screen.window("Kalmoria", ("frame",))
+        x11.wait_until(lambda: len(screen.windows()) == 1, what="the box to close")
+        code = x11.close_like_a_window_manager(disp, x11.find_window(disp, "Kalmoria"), process)
         if code != 0:
             raise AssertionError("exit status %d" % code)
         if not is_fifo(os.path.join(folder, name)):
@@ -59,13 +59,13 @@ def fifo_at_start(built, disp, name):
             raise AssertionError("%s was not saved" % other)
 
 
-def fifo_while_running(built, disp):
+def fifo_while_running(built):
     with tempfile.TemporaryDirectory() as folder:
-        copy = sessions.Copy(disp, sessions.copy_program(built, folder), folder)
+        copy = sessions.Program(sessions.copy_program(built, folder), folder)
         copy.type_into_preview("zqzq")  # and a wheel notch: the settings change too
         settings = os.path.join(folder, "Kalmoria.ini")
         os.mkfifo(settings)
-        ask_to_close(disp, copy.window, copy.report)  # refused: the box says why
+        ask_to_close(copy)  # refused: the box says why
         copy.process.send_signal(signal.SIGTERM)
         code = copy.process.wait(timeout=20)
         stderr = copy.stderr()
@@ -77,18 +77,9 @@ def fifo_while_running(built, disp):
             raise AssertionError("the FIFO was replaced, or the text not saved")
 
 
-def main():
-    built = sys.argv[1]
-    disp = x11.open_display()
-    for name in NAMES:
-        try:
-            fifo_at_start(built, disp, name)
-        except Exception as failure:
-            raise AssertionError("%s as a FIFO: %s" % (name, failure)) from failure
-    fifo_while_running(built, disp)
-    disp.close()
-    print("%d passed, 0 failed" % (len(NAMES) + 1))
-
-
 if __name__ == "__main__":
-    main()
+    BUILT = sys.argv[1]
+    sessions.run(NAMES + ["a FIFO while running"],
+                 lambda case: fifo_at_start(BUILT, case) if case in NAMES else
+                 fifo_while_running(BUILT),
+                 lambda case: "%s as a FIFO" % case if case in NAMES else case)

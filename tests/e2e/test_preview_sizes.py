@@ -6,24 +6,21 @@ import sys
 import tempfile
 
 import sessions
-import x11
 
 # stored PreviewSize, the size status after start-up
 SIZES = [(-2147483648, -1), (2147483647, -1), (0, 0), (-1, -1), (1, 1), (999, 999),
          (1000, 1000), (5000, 5000), (32767, 32767), (100000, 100000)]
 
 
-def start_and_turn(disp, built, stored, shown):
+def start_and_turn(built, stored, shown):
     with tempfile.TemporaryDirectory() as folder:
         executable = sessions.copy_program(built, folder)
         with open(folder + "/Kalmoria.ini", "wb") as f:
             f.write(b"[Preview]\r\nPreviewSize=%d\r\n" % stored)
-        copy = sessions.Copy(disp, executable, folder)
-        status = copy.report.wait(lambda r: x11.widget_in(r, "StatusPanel3"))
-        sessions.check("size status", x11.widget_in(status, "StatusPanel3")["caption"],
-                       "ﾌｫﾝﾄｻｲｽﾞ:%d" % shown)
+        copy = sessions.Program(executable, folder)
+        sessions.check("size status", copy.status_panel(3), "ﾌｫﾝﾄｻｲｽﾞ:%d" % shown)
         copy.type_into_preview("")  # a wheel notch, answered with a new size status
-        sessions.check("size status after a notch", copy.size_status(),
+        sessions.check("size status after a notch", copy.status_panel(3),
                        "ﾌｫﾝﾄｻｲｽﾞ:%d" % (shown + 1))
         sessions.check("exit status", copy.close(), 0)
         settings = sessions.read(folder, "Kalmoria.ini")
@@ -31,16 +28,6 @@ def start_and_turn(disp, built, stored, shown):
             raise AssertionError("the size was not saved: %r" % settings)
 
 
-def main():
-    disp = x11.open_display()
-    for stored, shown in SIZES:
-        try:
-            start_and_turn(disp, sys.argv[1], stored, shown)
-        except Exception as failure:
-            raise AssertionError("PreviewSize=%d: %s" % (stored, failure)) from failure
-    disp.close()
-    print("%d passed, 0 failed" % len(SIZES))
-
-
 if __name__ == "__main__":
-    main()
+    sessions.run(SIZES, lambda size: start_and_turn(sys.argv[1], *size),
+                 lambda size: "PreviewSize=%d" % size[0])

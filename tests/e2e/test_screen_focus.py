@@ -3,29 +3,33 @@
 the kind button, a speed button, never takes the keyboard focus."""
 import sys
 
+import atspi
+import sessions
 import x11
 
-TAB_ORDER = ["ShowTrueTypeOnly", "ShowRowFont", "Preview"]
+# The controls, by role and accessible name, in the order Tab visits them.
+TAB_ORDER = [("check box", "TrueType"), ("check box", "縦書(R)"),
+             ("text", "フォントのプレビュー(編集可)")]
 
 
-def main():
-    with x11.Program(sys.argv[1]) as program:
-        program.report.wait_for_focus("FontList")
-        for expected in TAB_ORDER:
+def tab_order(built):
+    with sessions.own_folder(built) as program:
+        program.screen.wait_for_focus("list", "フォント")
+        for role, name in TAB_ORDER:
             x11.key(program.disp, "Tab")
             try:
-                program.report.wait_for_focus(expected, timeout=5)
+                program.screen.wait_for_focus(role, name, timeout=5)
             except TimeoutError:
-                raise AssertionError("Tab led to %r, expected %r"
-                                     % (program.report.focus(), expected))
+                focus = program.screen.focus()
+                raise AssertionError("Tab led to %s, expected %s %r"
+                                     % (atspi.describe(focus) if focus else None, role, name))
         # What is typed now goes into the preview, and the kind stays as it was.
         x11.type_text(program.disp, "zqzq")
     if b"zqzq" not in program.files["Preview.txt"]:
         raise AssertionError("the typed text is not in Preview.txt")
     if b"Type=0" not in program.files["Kalmoria.ini"]:
         raise AssertionError("the kind changed: %r" % program.files["Kalmoria.ini"])
-    print("%d passed, 0 failed" % len(TAB_ORDER))
 
 
 if __name__ == "__main__":
-    main()
+    sessions.run([sys.argv[1]], tab_order, lambda _: "list, TrueType, 縦書, preview")

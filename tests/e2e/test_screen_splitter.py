@@ -3,6 +3,7 @@
 divider is let go, from 30 pixels up, and closes at 30 or less; a later drag opens it again."""
 import sys
 
+import sessions
 import x11
 
 # (where the divider is let go, in pixels from the window's left edge; the panel's width)
@@ -16,37 +17,44 @@ DRAGS = [
 ]
 
 
-def layout(report):
-    """(the splitter's rectangle, the font panel's width, the view panel's left edge)."""
-    splitter = x11.widget_in(report, "Splitter")["rect"]
-    panel = x11.widget_in(report, "FontPanel")
-    # QSplitter moves a closed panel out of its sight instead of hiding it.
-    shown = panel and panel["rect"][1] == splitter[1] and panel["rect"][0] >= splitter[0]
-    return splitter, panel["rect"][2] if shown else 0, x11.widget_in(report, "ViewPanel")["rect"][0]
+def layout(program):
+    """(the splitter's rectangle, the font panel's width, the view panel's left edge): the
+    panels are the containers of the font list and of the preview."""
+    splitter = program.rect(program.find("split pane", ""))
+    width = program.rect(program.find("list", "フォント").get_parent())[2] if shown(program) else 0
+    view = program.rect(program.find("text", "フォントのプレビュー(編集可)").get_parent())
+    return splitter, width, view[0]
 
 
-def main():
-    failures = []
-    with x11.Program(sys.argv[1]) as program:
-        for release, expected in DRAGS:
-            splitter, width, view = layout(program.report.read())
-            # Grab the divider at its first pixel, right of the panel, halfway down.
-            y = splitter[1] + splitter[3] // 2
-            x11.drag(program.disp, (splitter[0] + width, y), (splitter[0] + release, y))
-            try:
-                report = program.report.wait(lambda r: layout(r)[2] != view, timeout=5,
-                                             what="the view panel to move")
-            except TimeoutError:
-                report = program.report.read()
-            _, width, view = layout(report)
-            if width != expected or view != splitter[0] + width + 2:
-                failures.append("let go at %d: the panel is %d wide and the view starts at "
-                                "%d, expected %d and %d"
-                                % (release, width, view - splitter[0], expected, expected + 2))
-    if failures:
-        raise AssertionError("\n".join(failures))
-    print("%d passed, 0 failed" % len(DRAGS))
+def shown(program):
+    """Whether the font panel is on the screen: QSplitter moves a closed panel out of sight."""
+    try:
+        panel = program.find("list", "フォント", timeout=0).get_parent()
+    except TimeoutError:
+        return False
+    splitter = program.rect(program.find("split pane", ""))
+    rect = program.rect(panel)
+    return rect[1] == splitter[1] and rect[0] >= splitter[0] and rect[2] > 0
+
+
+def dragged(program, release, expected):
+    splitter, width, view = layout(program)
+    # Grab the divider at its first pixel, right of the panel, halfway down.
+    y = splitter[1] + splitter[3] // 2
+    x11.drag(program.disp, (splitter[0] + width, y), (splitter[0] + release, y))
+    try:
+        x11.wait_until(lambda: layout(program)[2] != view, timeout=5,
+                       what="the view panel to move")
+    except TimeoutError:
+        pass
+    _, width, view = layout(program)
+    if width != expected or view != splitter[0] + width + 2:
+        return ["the panel is %d wide and the view starts at %d, expected %d and %d"
+                % (width, view - splitter[0], expected, expected + 2)]
+    return []
 
 
 if __name__ == "__main__":
-    main()
+    with sessions.own_folder(sys.argv[1]) as running:
+        sessions.run(DRAGS, lambda drag: dragged(running, *drag),
+                     lambda drag: "let go at %d" % drag[0])

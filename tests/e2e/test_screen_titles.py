@@ -3,35 +3,32 @@
 WM_NAME) read exactly the captions: nothing appended to them."""
 import sys
 
+import sessions
 import x11
 
 
-def window_holding(program, widget):
-    """The X window of the shown top-level window that holds the widget named `widget`."""
-    report = program.report.wait(lambda r: x11.widget_in(r, widget) is not None,
-                                 what="a window holding %r" % widget)
-    for window in report["windows"]:
-        if any(w["name"] == widget for w in window["widgets"]):
-            return x11.window_by_id(program.disp, window["id"])
-    raise AssertionError("no window holds %r" % widget)
+def new_window(program, before):
+    """The top-level X window that was not on the screen before."""
+    def look():
+        return next((w for w in x11.top_level_windows(program.disp) if w.id not in before), None)
+    return x11.wait_until(look, what="a new window")
 
 
 def open_options(program):
     x11.key(program.disp, "o", ["Alt_L"])
     x11.key(program.disp, "e")
-    return window_holding(program, "OKBtn")
+    return program.screen.window("環境設定")
 
 
 def open_prompt(program):
-    section = program.report.widget("FontsHeader.2")
-    x11.click(program.disp, *x11.centre(section["rect"]))
-    return window_holding(program, "Prompt")
+    x11.click(program.disp, *x11.centre(program.header_sections()[2]))
+    return program.screen.window("Kalmoria", ("dialog",))
 
 
 def open_error_box(program):
     # Copying the family name with no row selected raises the list's index error.
     x11.key(program.disp, "c")
-    return window_holding(program, "qt_msgbox_label")
+    return program.screen.window("Kalmoria", ("dialog", "alert"))
 
 
 # (what, how it opens, its caption, the key that closes it)
@@ -62,30 +59,36 @@ def wait_box_titles(program):
         watcher.close()
 
 
-def main():
-    failures = []
-    with x11.Program(sys.argv[1]) as program:
-        for what, opener, caption, closer in BOXES:
-            window = opener(program) if opener else program.window
-            titles = x11.window_titles(program.disp, window)
-            if titles != (caption, caption):
-                failures.append("%s: _NET_WM_NAME, WM_NAME are %r, expected %r both"
-                                % (what, titles, caption))
-            if closer:
-                program.activate(window)
-                x11.key(program.disp, closer)
-                x11.wait_until(lambda: window.id not in
-                               [w.id for w in x11.top_level_windows(program.disp)],
-                               what="the %s to close" % what)
-                program.activate(program.window)
-        titles = wait_box_titles(program)
-        if titles != ("情報", "情報"):
-            failures.append("wait box: _NET_WM_NAME, WM_NAME are %r, expected '情報' both"
-                            % (titles,))
-    if failures:
-        raise AssertionError("\n".join(failures))
-    print("%d passed, 0 failed" % (len(BOXES) + 1))
+def titled(program, box):
+    what, opener, caption, closer = box
+    if opener:
+        before = [w.id for w in x11.top_level_windows(program.disp)]
+        node = opener(program)
+        window = new_window(program, before)
+    else:
+        node, window = program.main, program.window
+    titles = x11.window_titles(program.disp, window)
+    if closer:
+        program.activate(node)
+        x11.key(program.disp, closer)
+        x11.wait_until(lambda: window.id not in
+                       [w.id for w in x11.top_level_windows(program.disp)],
+                       what="the %s to close" % what)
+        program.activate(program.main)
+    if titles != (caption, caption):
+        return ["_NET_WM_NAME, WM_NAME are %r, expected %r both" % (titles, caption)]
+    return []
+
+
+def wait_box(program):
+    titles = wait_box_titles(program)
+    if titles != ("情報", "情報"):
+        return ["_NET_WM_NAME, WM_NAME are %r, expected '情報' both" % (titles,)]
+    return []
 
 
 if __name__ == "__main__":
-    main()
+    with sessions.own_folder(sys.argv[1]) as running:
+        sessions.run(BOXES + [("wait box",)],
+                     lambda box: titled(running, box) if len(box) > 1 else wait_box(running),
+                     lambda box: box[0])

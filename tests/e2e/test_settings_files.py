@@ -2,11 +2,10 @@
 """End to end: the built program in its own folder under a real X server writes its two
 files on close, byte for byte, and gives back what it read."""
 import os
-import shutil
 import sys
 import tempfile
 
-import x11
+import sessions
 
 DEFAULT_SETTINGS = (b"[Show]\r\nRowFont=0\r\nTrueTypeOnly=0\r\nType=0\r\n\r\n"
                     b"[Window]\r\nTopMost=0\r\n\r\n"
@@ -40,47 +39,24 @@ CUSTOM_SETTINGS = ("[Show]\r\nRowFont=1\r\nTrueTypeOnly=1\r\nType=2\r\n\r\n"
                    ).encode("cp932")
 
 
-def run_once(executable, folder):
-    disp = x11.open_display()
-    process = x11.start(executable, folder)
-    window = x11.find_window(disp, "Kalmoria")
-    code = x11.close_like_a_window_manager(disp, window, process)
-    disp.close()
-    if code != 0:
-        raise AssertionError("exit code %d: %s" % (code, process.stderr.read().decode(errors="replace")))
-
-
-def read(folder, name):
-    with open(os.path.join(folder, name), "rb") as f:
-        return f.read()
-
-
-def check(what, actual, expected):
-    if actual != expected:
-        raise AssertionError("%s:\n  got      %r\n  expected %r" % (what, actual, expected))
-
-
-def main():
-    built = sys.argv[1]
+def written_and_kept(built):
     with tempfile.TemporaryDirectory() as folder:
-        executable = os.path.join(folder, "kalmoria")
-        shutil.copy2(built, executable)
+        executable = sessions.copy_program(built, folder)
 
-        run_once(executable, folder)
-        check("first settings file", read(folder, "Kalmoria.ini"), DEFAULT_SETTINGS)
-        check("first preview file", read(folder, "Preview.txt"), INITIAL_PREVIEW)
+        sessions.open_and_close(executable, folder)
+        sessions.check("first settings file", sessions.read(folder, "Kalmoria.ini"), DEFAULT_SETTINGS)
+        sessions.check("first preview file", sessions.read(folder, "Preview.txt"), INITIAL_PREVIEW)
 
         with open(os.path.join(folder, "Kalmoria.ini"), "wb") as f:
             f.write(CUSTOM_SETTINGS)
         with open(os.path.join(folder, "Preview.txt"), "wb") as f:
             f.write("編集した文章\nsecond line".encode("cp932"))
-        run_once(executable, folder)
+        sessions.open_and_close(executable, folder)
         # An unedited close writes neither file: both stay byte for byte, the lone LF too.
-        check("settings kept", read(folder, "Kalmoria.ini"), CUSTOM_SETTINGS)
-        check("preview kept", read(folder, "Preview.txt"),
-              "編集した文章\nsecond line".encode("cp932"))
-    print("1 passed, 0 failed")
+        sessions.check("settings kept", sessions.read(folder, "Kalmoria.ini"), CUSTOM_SETTINGS)
+        sessions.check("preview kept", sessions.read(folder, "Preview.txt"),
+                       "編集した文章\nsecond line".encode("cp932"))
 
 
 if __name__ == "__main__":
-    main()
+    sessions.run([sys.argv[1]], written_and_kept, lambda _: "written, then kept")

@@ -8,15 +8,14 @@ import sys
 import tempfile
 
 import sessions
-import x11
 
 SIGNALS = [("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP),
            ("SIGINT", signal.SIGINT)]
 
 
-def saves_and_ends(built, disp, number):
+def saves_and_ends(built, number):
     with tempfile.TemporaryDirectory() as folder:
-        copy = sessions.Copy(disp, sessions.copy_program(built, folder), folder)
+        copy = sessions.Program(sessions.copy_program(built, folder), folder)
         copy.type_into_preview("zqzq")
         copy.process.send_signal(number)
         code = copy.process.wait(timeout=20)
@@ -28,11 +27,11 @@ def saves_and_ends(built, disp, number):
             raise AssertionError("the size is not in Kalmoria.ini")
 
 
-def failed_save_is_said(built, disp):
+def failed_save_is_said(built):
     with tempfile.TemporaryDirectory() as base:
         folder = os.path.join(base, "program")
         os.mkdir(folder)
-        copy = sessions.Copy(disp, sessions.copy_program(built, folder), folder)
+        copy = sessions.Program(sessions.copy_program(built, folder), folder)
         copy.type_into_preview("zqzq")
         # The folder goes, and a plain file takes its name: nothing can be made there now.
         os.rename(folder, folder + ".moved")
@@ -46,18 +45,8 @@ def failed_save_is_said(built, disp):
             raise AssertionError("the failure is not on stderr: %r" % stderr)
 
 
-def main():
-    built = sys.argv[1]
-    disp = x11.open_display()
-    for name, number in SIGNALS:
-        try:
-            saves_and_ends(built, disp, number)
-        except Exception as failure:
-            raise AssertionError("%s: %s" % (name, failure)) from failure
-    failed_save_is_said(built, disp)
-    disp.close()
-    print("%d passed, 0 failed" % (len(SIGNALS) + 1))
-
-
 if __name__ == "__main__":
-    main()
+    BUILT = sys.argv[1]
+    sessions.run(SIGNALS + [("a failed save", None)],
+                 lambda case: saves_and_ends(BUILT, case[1]) if case[1] else
+                 failed_save_is_said(BUILT), lambda case: case[0])

@@ -5,20 +5,16 @@ import sys
 import tempfile
 
 import sessions
-import x11
 
 
-def main():
-    built = sys.argv[1]
-    disp = x11.open_display()
+def later_close_keeps(built):
     with tempfile.TemporaryDirectory() as folder:
         executable = sessions.copy_program(built, folder)
-        first = sessions.Copy(disp, executable, folder)
-        sessions.check("the first run's exit status", first.close(), 0)
+        sessions.open_and_close(executable, folder)
 
-        a = sessions.Copy(disp, executable, folder, report_name="a.json")
+        a = sessions.Program(executable, folder)
         a.type_into_preview("zqzq")
-        b = sessions.Copy(disp, executable, folder, report_name="b.json")
+        b = sessions.Program(executable, folder)
         sessions.check("A's exit status", a.close(), 0)
         preview, settings = (sessions.read(folder, name) for name in ("Preview.txt", "Kalmoria.ini"))
         if b"zqzq" not in preview or b"PreviewSize=13\r\n" not in settings:
@@ -27,9 +23,7 @@ def main():
         sessions.check("B's exit status", b.close(), 0)
         sessions.check("Preview.txt after B", sessions.read(folder, "Preview.txt"), preview)
         sessions.check("Kalmoria.ini after B", sessions.read(folder, "Kalmoria.ini"), settings)
-    disp.close()
-    print("1 passed, 0 failed")
 
 
 if __name__ == "__main__":
-    main()
+    sessions.run([sys.argv[1]], later_close_keeps, lambda _: "B closed after A")

@@ -1,13 +1,9 @@
 """Helpers for driving the built program under Xvfb and checking what the screen shows
 (python3-xlib only): windows and their titles as the X server holds them, the pixels of a
-rectangle, the real mouse and keyboard (XTEST), where the keyboard focus is, and where the
-program's widgets are (the screen report the program writes when KALMORIA_SCREEN_REPORT names
-a file). Waits poll a condition until a deadline; nothing relies on a fixed delay alone."""
-import json
+rectangle, the real mouse and keyboard (XTEST) and which X window has the keyboard focus.
+Waits poll a condition until a deadline; nothing relies on a fixed delay alone."""
 import os
-import shutil
 import subprocess
-import tempfile
 import threading
 import time
 
@@ -37,14 +33,6 @@ def start(executable, folder, env=None):
     environment.update(env or {})
     return subprocess.Popen([executable], cwd=folder, env=environment,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-
-
-def start_reporting(executable, folder, env=None):
-    """Starts the program with its screen report on; answers (process, ScreenReport)."""
-    path = os.path.join(folder, "screen-report.json")
-    environment = dict(env or {})
-    environment["KALMORIA_SCREEN_REPORT"] = path
-    return start(executable, folder, environment), ScreenReport(path)
 
 
 def open_display(name=None):
@@ -168,10 +156,6 @@ def find_window(disp, title, timeout=DEFAULT_TIMEOUT):
                 pass
         return None
     return wait_until(look, timeout, "a window titled %r" % title)
-
-
-def window_by_id(disp, window_id):
-    return disp.create_resource_object("window", window_id)
 
 
 class MapWatcher:
@@ -383,137 +367,6 @@ def press_keys(disp, chords):
     for modifier, name in chords:
         key(disp, name, (modifier,) if modifier else ())
         time.sleep(0.2)
-
-
-# --- where the program's widgets are ------------------------------------------------------
-
-class ScreenReport:
-    """What the program writes to the file named by KALMORIA_SCREEN_REPORT after each change
-    of its windows: for each shown top-level window its X id, title and device pixel ratio,
-    how often it has been flushed to the screen, and each named widget's rectangle in screen
-    pixels (with its caption's rectangle where it has one); and the widget that has the
-    keyboard focus. See desktop/ScreenReport.h for the format."""
-
-    def __init__(self, path):
-        self.path = path
-
-    def read(self):
-        """The latest report, or None before the first one."""
-        try:
-            with open(self.path, encoding="utf-8") as f:
-                return json.load(f)
-        except (FileNotFoundError, json.JSONDecodeError):
-            return None
-
-    def wait(self, condition, timeout=DEFAULT_TIMEOUT, what="the screen report"):
-        """The first report for which `condition(report)` holds."""
-        def check():
-            report = self.read()
-            return report if report is not None and condition(report) else None
-        return wait_until(check, timeout, what)
-
-    def wait_for_window(self, name, timeout=DEFAULT_TIMEOUT):
-        """The report entry of the shown top-level window `name` (objectName), once it has
-        been painted on the screen."""
-        report = self.wait(lambda r: (window_in(r, name) or {}).get("flushes", 0) > 0,
-                           timeout, "window %r on the screen" % name)
-        return window_in(report, name)
-
-    def widget(self, name, window=None, timeout=DEFAULT_TIMEOUT):
-        """The report entry of the widget `name` (in the window `window`, any by default)."""
-        report = self.wait(lambda r: widget_in(r, name, window) is not None, timeout,
-                           "widget %r" % name)
-        return widget_in(report, name, window)
-
-    def focus(self):
-        report = self.read() or {}
-        return report.get("focus")
-
-    def wait_for_active(self, window, timeout=DEFAULT_TIMEOUT):
-        """Waits until the X window `window` is the program's active window."""
-        return self.wait(lambda r: r.get("active") == window.id, timeout,
-                         "window 0x%x to be active" % window.id)
-
-    def wait_for_focus(self, name, timeout=DEFAULT_TIMEOUT):
-        return self.wait(lambda r: r.get("focus") == name, timeout,
-                         "the keyboard focus on %r" % name)
-
-
-class Program:
-    """The built program run from a folder of its own (a copy of the executable, since its
-    files live beside it) with its screen report on, its main window shown, painted and given
-    the keyboard focus; closed as a window manager closes it on leaving the block:
-        with x11.Program(sys.argv[1], settings=b"...") as program:
-            program.report.widget("FontList")..."""
-
-    def __init__(self, built, settings=None, env=None, display_name=None):
-        self.built, self.settings, self.env = built, settings, dict(env or {})
-        self.display_name = display_name
-
-    def __enter__(self):
-        self._folder = tempfile.TemporaryDirectory()
-        self.folder = self._folder.name
-        executable = os.path.join(self.folder, "kalmoria")
-        shutil.copy2(self.built, executable)
-        if self.settings is not None:
-            with open(os.path.join(self.folder, "Kalmoria.ini"), "wb") as f:
-                f.write(self.settings)
-        if self.display_name:
-            self.env["DISPLAY"] = self.display_name
-        self.disp = open_display(self.display_name)
-        self.process, self.report = start_reporting(executable, self.folder, self.env)
-        main = self.report.wait_for_window("KalmoriaMainForm")
-        self.window = window_by_id(self.disp, main["id"])
-        self.activate(self.window)
-        return self
-
-    def activate(self, window):
-        """Gives `window` the keyboard focus and waits until the program has taken it."""
-        focus_window(self.disp, window)
-        self.report.wait_for_active(window)
-
-    def __exit__(self, kind, value, traceback):
-        """Closes the program; its files stay readable in `files` (name: bytes). After a
-        failure the program is killed instead: a box it left open would refuse the close."""
-        try:
-            if kind is not None:
-                self.process.kill()
-                self.process.wait()
-                return
-            code = close_like_a_window_manager(self.disp, self.window, self.process)
-            if kind is None and code != 0:
-                raise AssertionError("exit code %d: %s" % (
-                    code, self.process.stderr.read().decode(errors="replace")))
-            self.files = {}
-            for name in ("Kalmoria.ini", "Preview.txt"):
-                if os.path.exists(os.path.join(self.folder, name)):
-                    self.files[name] = self.read_file(name)
-        finally:
-            self.disp.close()
-            self._folder.cleanup()
-
-    def main_window(self):
-        return self.report.wait_for_window("KalmoriaMainForm")
-
-    def read_file(self, name):
-        with open(os.path.join(self.folder, name), "rb") as f:
-            return f.read()
-
-
-def window_in(report, name):
-    for window in report.get("windows", []):
-        if window["name"] == name:
-            return window
-    return None
-
-
-def widget_in(report, name, window=None):
-    for entry in report.get("windows", []):
-        if window is None or entry["name"] == window:
-            for widget in entry["widgets"]:
-                if widget["name"] == name:
-                    return widget
-    return None
 
 
 def centre(rect):
