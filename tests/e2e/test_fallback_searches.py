@@ -16,7 +16,10 @@ def main():
     built, counter = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as folder:
         executable = sessions.copy_program(built, folder)
+        # A sanitized build's runtime must come first among the libraries unless told not to.
+        asan = os.environ.get("ASAN_OPTIONS", "")
         env = dict(os.environ, KALMORIA_TRACE="1", LD_PRELOAD=counter,
+                   ASAN_OPTIONS=(asan + ":" if asan else "") + "verify_asan_link_order=0",
                    XDG_CACHE_HOME=os.path.join(folder, "cache"))
         process = subprocess.Popen([executable], cwd=folder, env=env, stderr=subprocess.PIPE)
         sorts = []

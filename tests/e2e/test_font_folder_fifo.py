@@ -53,14 +53,14 @@ class Case:
                 raise AssertionError("%r is not in Preview.txt" % text)
 
 
-def comes_up_with_a_fifo(built, disp):
+def comes_up_with_a_fifo(built):
     with tempfile.TemporaryDirectory() as base:
         case = Case(built, base)
         case.add_fifo()
-        copy = sessions.Copy(disp, case.executable, case.folder, env=case.env)
-        copy.type_into_preview("zqzq")
-        copy.process.send_signal(signal.SIGTERM)
-        case.ends_saved(copy.process, "zqzq")
+        program = sessions.Program(case.executable, case.folder, env=case.env)
+        program.type_into_preview("zqzq")
+        program.process.send_signal(signal.SIGTERM)
+        case.ends_saved(program.process, "zqzq")
 
 
 def catches_sigterm(process):
@@ -89,26 +89,22 @@ def sigterm_while_starting(built):
         case.ends_saved(process, "kept")
 
 
-def f5_returns_with_a_new_fifo(built, disp):
+def f5_returns_with_a_new_fifo(built):
     with tempfile.TemporaryDirectory() as base:
         case = Case(built, base)
-        copy = sessions.Copy(disp, case.executable, case.folder, env=case.env)
+        program = sessions.Program(case.executable, case.folder, env=case.env)
         case.add_fifo("late.otf")
-        x11.key(disp, "F5")
+        x11.key(program.disp, "F5")
         # Read only once the program's loop turns again after the refresh.
-        copy.type_into_preview("zqzq")
-        copy.process.send_signal(signal.SIGTERM)
-        case.ends_saved(copy.process, "zqzq")
+        program.type_into_preview("zqzq")
+        program.process.send_signal(signal.SIGTERM)
+        case.ends_saved(program.process, "zqzq")
 
 
 def main():
     built = sys.argv[1]
-    disp = x11.open_display()
-    comes_up_with_a_fifo(built, disp)
-    sigterm_while_starting(built)
-    f5_returns_with_a_new_fifo(built, disp)
-    disp.close()
-    print("3 passed, 0 failed")
+    sessions.run([comes_up_with_a_fifo, sigterm_while_starting, f5_returns_with_a_new_fifo],
+                 lambda check: check(built), name=lambda check: check.__name__)
 
 
 if __name__ == "__main__":
