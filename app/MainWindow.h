@@ -72,7 +72,6 @@ private:
     QString m_sampleText;
     bool m_sampleUsesFamilyName = false;
     SessionFiles m_files;
-    int m_failedCloses = 0;
 
     FontListPanel* m_fontPanel = nullptr;
     PanelSplitter* m_splitter = nullptr;
