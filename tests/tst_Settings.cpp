@@ -56,6 +56,23 @@ const QByteArray defaultSettings = "[Show]\r\nRowFont=0\r\nTrueTypeOnly=0\r\nTyp
                                    "[Preview]\r\nMiniPrev=ABC abc\r\nMiniPrevUseFont=0\r\n"
                                    "PreviewSize=12\r\n\r\n";
 
+// A window shown with "typed" in its preview, whose settings folder "gone" then has a plain
+// file in its place, so that neither a folder nor a file can be made there.
+std::unique_ptr<MainWindow> startBlocked(const Session& session)
+{
+    if (!QDir(session.dir.path()).mkdir(QStringLiteral("gone"))) {
+        return nullptr;
+    }
+    auto window = std::make_unique<MainWindow>(installedFonts(), session.path("gone"));
+    if (!QDir(session.path("gone")).removeRecursively()) {
+        return nullptr;
+    }
+    writeFile(session.path("gone"), "in the way");
+    window->show();
+    child<QPlainTextEdit>(*window, "Preview")->setPlainText(QStringLiteral("typed"));
+    return window;
+}
+
 // The button of a failed close's box that ends the program all the same.
 const QString kEndAnyway = QStringLiteral("はい(&Y)");
 
@@ -240,14 +257,9 @@ void tst_Settings::unreadableSettingsNeverStopThePreview()
 void tst_Settings::closeThatCannotSaveKeepsWindowUntilTheUserEnds()
 {
     Session session;
-    QVERIFY(QDir(session.dir.path()).mkdir(QStringLiteral("gone")));
-    auto window = std::make_unique<MainWindow>(installedFonts(), session.path("gone"));
-    // A plain file now stands where the folder was, so neither a folder nor a file can be made.
-    QVERIFY(QDir(session.path("gone")).removeRecursively());
-    writeFile(session.path("gone"), "in the way");
-    window->show();
+    const auto window = startBlocked(session);
+    QVERIFY(window);
     auto* preview = child<QPlainTextEdit>(*window, "Preview");
-    preview->setPlainText(QStringLiteral("typed"));
 
     for (int close = 0; close < 2; ++close) {
         const QStringList errors = errorBoxesOf([&] { QVERIFY(!window->close()); });
@@ -268,12 +280,8 @@ void tst_Settings::closeThatCannotSaveKeepsWindowUntilTheUserEnds()
 void tst_Settings::closeAfterAFailedOneSavesEverything()
 {
     Session session;
-    QVERIFY(QDir(session.dir.path()).mkdir(QStringLiteral("gone")));
-    auto window = std::make_unique<MainWindow>(installedFonts(), session.path("gone"));
-    QVERIFY(QDir(session.path("gone")).removeRecursively());
-    writeFile(session.path("gone"), "in the way");
-    window->show();
-    child<QPlainTextEdit>(*window, "Preview")->setPlainText(QStringLiteral("typed"));
+    const auto window = startBlocked(session);
+    QVERIFY(window);
     QCOMPARE(errorBoxesOf([&] { QVERIFY(!window->close()); }).size(), 1);
 
     QVERIFY(QFile::remove(session.path("gone")));

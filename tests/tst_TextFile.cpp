@@ -89,6 +89,7 @@ private Q_SLOTS:
     void fileRootMakesInAUsersFolderIsTheirs();
     void linksInAnotherUsersFolderAreNotFollowed_data();
     void linksInAnotherUsersFolderAreNotFollowed();
+    void linkInRootsOwnFolderIsReadByAnyone();
     void fileWithoutAWriteBitIsNeverReplaced_data();
     void fileWithoutAWriteBitIsNeverReplaced();
     void fileOverTheLimitIsNotRead();
@@ -341,6 +342,31 @@ void tst_TextFile::linksInAnotherUsersFolderAreNotFollowed()
     QCOMPARE(statOf(named).st_mode & 07777, mode_t(0600));
     QCOMPARE(kindOf(path), mode_t(S_IFLNK));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
+}
+
+// GIVEN a link beside an installed program, in a folder only root may write WHEN another user
+// reads it THEN the file it names is read: nobody but root could have put the link there.
+void tst_TextFile::linkInRootsOwnFolderIsReadByAnyone()
+{
+    if (::geteuid() != 0) {
+        QSKIP("the test makes root's folder and reads it as another user");
+    }
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::Permissions(0x7755)));
+    const QString shared = m_dir->filePath(QStringLiteral("shared.txt"));
+    writeFile(shared, "for everyone");
+    QVERIFY(QFile::setPermissions(shared, QFileDevice::Permissions(0x6444)));
+    QVERIFY(QFile::link(shared, previewPath()));
+
+    QByteArray read;
+    QCOMPARE(::setegid(65534), 0);
+    QCOMPARE(::seteuid(65534), 0);
+    try {
+        read = TextFile::readBytes(previewPath());
+    } catch (const Exception&) {
+    }
+    QCOMPARE(::seteuid(0), 0);
+    QCOMPARE(::setegid(0), 0);
+    QCOMPARE(read, QByteArray("for everyone"));
 }
 
 void tst_TextFile::fileWithoutAWriteBitIsNeverReplaced_data()

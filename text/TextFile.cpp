@@ -82,12 +82,13 @@ public:
     const char* name() const { return m_name.constData(); }
     const struct stat& info() const { return m_info; }
     // A link here is followed only when nobody else could have put it here: the folder is
-    // ours and others may not write in it. Root in a user's folder otherwise reads or writes
-    // wherever the user points it.
+    // ours and not everyone's to write, or root's alone (an installed program's folder).
+    // Root in a user's folder otherwise reads or writes wherever the user points it.
     LinkRule linkRule() const
     {
-        return m_info.st_uid == ::geteuid() && !(m_info.st_mode & S_IWOTH) ? LinkRule::Follow
-                                                                         : LinkRule::Refuse;
+        const bool ours = m_info.st_uid == ::geteuid() && !(m_info.st_mode & S_IWOTH);
+        const bool roots = m_info.st_uid == 0 && !(m_info.st_mode & (S_IWGRP | S_IWOTH));
+        return ours || roots ? LinkRule::Follow : LinkRule::Refuse;
     }
 
 private:

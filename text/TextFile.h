@@ -39,14 +39,15 @@ public:
     static Exception cannotOpen(const QString& fileName);
     // True when anything has that name, even a link to nothing.
     static bool exists(const QString& fileName);
-    // The bytes of the regular file `fileName`, or of the one its links end at when the folder
-    // is the effective user's own and nobody else may write in it. Throws
+    // The bytes of the regular file `fileName`, or of the one its links end at when nobody
+    // else could have made the link: the folder is the effective user's own and not writable
+    // by all, or root's alone. Throws
     // Exception for anything else and for a file that cannot be read, FileTooLarge for one
     // of more than `maximumSize` bytes, which is not read at all.
     static QByteArray readBytes(const QString& fileName, qint64 maximumSize = MaximumSize);
     // Replaces the regular file in one step, keeping its owner, group and mode; a link to a
-    // regular file stays and the file it names is replaced, in a folder of the effective
-    // user's own. Makes the file when nothing has the name. Throws Exception, replacing
+    // regular file stays and the file it names is replaced, in a folder whose links are
+    // followed (see readBytes). Makes the file when nothing has the name. Throws Exception, replacing
     // nothing, for anything else that has the name (a link to nothing, a link in someone
     // else's folder, a FIFO, a device, a folder), for a file that may not be written or whose
     // mode has no write bit (whoever runs the program) and when the new bytes cannot be
