@@ -250,13 +250,13 @@ bool MainWindow::saveForSessionEnd()
     return !outcome.failed();
 }
 
-// A close that cannot save is reported and the window stays, so the user can keep their
-// text; a second failure in a row closes anyway, so nobody is trapped.
+// A close that cannot save keeps the window unless the user says to end all the same: the
+// text can still be copied elsewhere or the disk freed, and the next close tries again. A
+// close that can never save (a file in the settings folder's place) then traps nobody.
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     const SaveOutcome outcome = m_files.save(currentSettings(), m_preview->toPlainText());
-    outcome.show();
-    if (outcome.failed() && ++m_failedCloses < 2) {
+    if (!outcome.confirmClose()) {
         event->ignore();
         return;
     }

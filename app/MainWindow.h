@@ -74,7 +74,6 @@ private:
     QString m_sampleText;
     bool m_sampleUsesFamilyName = false;
     SessionFiles m_files;
-    int m_failedCloses = 0;
     int m_charsetPanelWidth = 0;
 
     FontListPanel* m_fontPanel = nullptr;

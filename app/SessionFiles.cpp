@@ -8,6 +8,7 @@
 #include "TextFile.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -42,16 +43,26 @@ Exception cannotCreate(const QString& fileName)
 
 } // namespace
 
-void SaveOutcome::show() const
+bool SaveOutcome::confirmClose() const
 {
     for (const QString& note : notes) {
         QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), note,
                         QMessageBox::Ok);
         box.exec();
     }
-    if (failed()) {
-        Application::showException(Exception(errors.join(u'\n')));
+    if (!failed()) {
+        return true;
     }
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                    Application::errorBoxText(errors.join(u'\n')), QMessageBox::NoButton);
+    box.setInformativeText(QStringLiteral(
+        "このまま終了すると、保存できなかった内容は失われます。終了しますか?"));
+    QPushButton* quit = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* stay = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.exec();
+    return box.clickedButton() == quit;
 }
 
 void SaveOutcome::print() const
@@ -115,11 +126,11 @@ WindowSettings SessionFiles::readSettings()
 {
     try {
         m_settings.read = m_settings.current();
+        return WindowSettings::read(MemIniFile(m_settings.readPath, m_settings.read.value_or("")));
     } catch (...) {
         m_settings.unreadable = true;
         throw;
     }
-    return WindowSettings::read(MemIniFile(m_settings.readPath, m_settings.read.value_or("")));
 }
 
 std::optional<QString> SessionFiles::readPreviewText()
@@ -221,6 +232,9 @@ void SessionFiles::saveSettings(const WindowSettings& settings)
         throw cannotCreate(QStringLiteral("Kalmoria.ini"));
     }
     const std::optional<QByteArray> now = m_settings.current();
+    if (m_settings.unreadable && m_settings.read && now == m_settings.read) {
+        return; // read but not understood (UTF-16): start-up said so, and the file stays
+    }
     const bool asRead = !m_settings.unreadable && now == m_settings.read;
     if (!edited && !asRead) {
         return;

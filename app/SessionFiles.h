@@ -15,8 +15,10 @@ struct SaveOutcome
     QStringList notes;
 
     bool failed() const { return !errors.isEmpty(); }
-    // In message boxes, for a close that the user watches.
-    void show() const;
+    // In message boxes, for a close that the user asked for: the notes, then the errors in a
+    // box that asks whether to end all the same. True when the close may go on: nothing
+    // failed, or the user chose to end without what could not be saved.
+    bool confirmClose() const;
     // On stderr, for an ending session or a signal, when nobody may be left to answer a box.
     void print() const;
 };
@@ -53,7 +55,7 @@ private:
         QString path;                   // where a save writes it
         QString readPath;               // where start-up found it: `path`, or beside the program
         std::optional<QByteArray> read; // the bytes start-up read; none: there was no file
-        bool unreadable = false;        // start-up could not read it: it is never written over
+        bool unreadable = false;        // start-up could not read or understand it: never written over
 
         // What is there now: none for no file. Throws Exception for what cannot be read.
         std::optional<QByteArray> current() const;

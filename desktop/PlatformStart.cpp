@@ -5,8 +5,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <utility>
 
 namespace PlatformStart {
@@ -78,10 +82,41 @@ void holdMessages(QtMsgType type, const QMessageLogContext& context, const QStri
     std::_Exit(1);
 }
 
+void* doNothing(void*)
+{
+    return nullptr;
+}
+
+// Qt waits without end for threads it starts: the D-Bus connection that the menu bar asks for
+// is made on one, and with no thread to make it the window never comes. A process that may
+// make none (its user's process limit reached) says so and ends before anything waits.
+void requireThreads()
+{
+    pthread_t thread;
+    const int error = ::pthread_create(&thread, nullptr, doNothing, nullptr);
+    if (error == 0) {
+        ::pthread_join(thread, nullptr);
+        return;
+    }
+    std::fprintf(stderr, "kalmoria: no new thread can be made (%s), and the program needs some.\n",
+                 std::strerror(error));
+    struct rlimit limit
+    {
+    };
+    if (error == EAGAIN && ::getrlimit(RLIMIT_NPROC, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::fprintf(stderr,
+                     "The user's processes and threads may be at their limit (ulimit -u: %llu).\n",
+                     static_cast<unsigned long long>(limit.rlim_cur));
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 } // namespace
 
 void prepare()
 {
+    requireThreads();
     // libdbus aborts the process on a failed check by default; Qt's accessibility code trips
     // one when the session or accessibility bus goes away while it connects
     // (dbus_pending_call_block(NULL)). It reads the variable once, on its first check.

@@ -3,9 +3,11 @@
 // What the platform needs settled around the making of the application object.
 namespace PlatformStart {
 
-// Call before the application object is made. libdbus's failed checks only warn from then
-// on, unless the user set DBUS_FATAL_WARNINGS; and when Qt finds no display, the process says
-// what is missing and how to run it, and ends with status 1 instead of Qt's abort.
+// Call before the application object is made. When no thread can be made, the process says
+// so and ends with status 1 instead of waiting for one without end. libdbus's failed checks
+// only warn from then on, unless the user set DBUS_FATAL_WARNINGS; and when Qt finds no
+// display, the process says what is missing and how to run it, and ends with status 1
+// instead of Qt's abort.
 void prepare();
 // Call once the application object exists: Qt's messages go their usual way again, and those
 // held back meanwhile are given out.

@@ -50,6 +50,10 @@ private Q_SLOTS:
     void defaultFileFromNoFile();
     void unreadableFileThrows_data();
     void unreadableFileThrows();
+    void utf8ByteOrderMarkIsPassedOverAndKept_data();
+    void utf8ByteOrderMarkIsPassedOverAndKept();
+    void utf16FileCannotBeRead_data();
+    void utf16FileCannotBeRead();
     void writeIntoMissingFolderThrows();
     void writeIntoReadOnlyFolderKeepsOldFile();
     void interruptedWriteKeepsOldFile();
@@ -391,6 +395,60 @@ void tst_MemIniFile::unreadableFileThrows()
     }
 
     QCOMPARE(errorMessage([this] { MemIniFile ini(settingsPath()); }),
+             QStringLiteral("ファイル %1 は開けません").arg(settingsPath()));
+}
+
+void tst_MemIniFile::utf8ByteOrderMarkIsPassedOverAndKept_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("before the first section")
+        << QByteArray("\xEF\xBB\xBF[Show]\r\nType=4\r\n")
+        << QByteArray("\xEF\xBB\xBF[Show]\r\nType=5\r\n\r\n");
+    QTest::newRow("before a blank line")
+        << QByteArray("\xEF\xBB\xBF\r\n[Show]\r\nType=4\r\n")
+        << QByteArray("\xEF\xBB\xBF[Show]\r\nType=5\r\n\r\n");
+    QTest::newRow("a NUL still ends the text")
+        << QByteArrayLiteral("\xEF\xBB\xBF[Show]\r\nType=4\r\n\0[Window]\r\nTopMost=1\r\n")
+        << QByteArray("\xEF\xBB\xBF[Show]\r\nType=5\r\n\r\n");
+}
+
+// GIVEN a settings file an editor saved with a UTF-8 byte-order mark WHEN it is read and
+// written THEN its first section is read, and the mark stays first in the file.
+void tst_MemIniFile::utf8ByteOrderMarkIsPassedOverAndKept()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, written);
+    writeFile(settingsPath(), stored);
+
+    MemIniFile ini(settingsPath());
+    QCOMPARE(ini.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0), 4);
+    QCOMPARE(ini.readBool(QStringLiteral("Window"), QStringLiteral("TopMost"), false), false);
+    ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 5);
+    ini.updateFile();
+    QCOMPARE(readFile(settingsPath()), written);
+}
+
+void tst_MemIniFile::utf16FileCannotBeRead_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("UTF-16, little end first")
+        << QByteArrayLiteral("\xFF\xFE[\0S\0h\0o\0w\0]\0\r\0\n\0T\0y\0p\0e\0=\0004\0");
+    QTest::newRow("UTF-16, big end first")
+        << QByteArrayLiteral("\xFE\xFF\0[\0S\0h\0o\0w\0]\0\r\0\n\0T\0y\0p\0e\0=\0004");
+    QTest::newRow("the mark alone") << QByteArray("\xFF\xFE");
+}
+
+// GIVEN a settings file in UTF-16 WHEN it is read THEN it fails as a file that cannot be read,
+// so that none of its values is taken for a default and nothing writes over it.
+void tst_MemIniFile::utf16FileCannotBeRead()
+{
+    QFETCH(QByteArray, stored);
+    writeFile(settingsPath(), stored);
+
+    QCOMPARE(errorMessage([this] { MemIniFile ini(settingsPath()); }),
+             QStringLiteral("ファイル %1 は開けません").arg(settingsPath()));
+    QCOMPARE(errorMessage([&] { MemIniFile ini(settingsPath(), stored); }),
              QStringLiteral("ファイル %1 は開けません").arg(settingsPath()));
 }
 

@@ -22,6 +22,7 @@ enum class Blocker
     Folder,
     Fifo,
     LinkToNothing,
+    LinkInAnotherUsersFolder,
     TooLarge,
     OverlongLine,
     NoReadPermission,
@@ -39,6 +40,14 @@ bool block(Blocker blocker, const QString& path)
         return ::mkfifo(name.constData(), 0600) == 0;
     case Blocker::LinkToNothing:
         return ::symlink("nowhere", name.constData()) == 0;
+    case Blocker::LinkInAnotherUsersFolder: { // root only; a link to a file only root may read
+        const QByteArray folder = name.left(name.lastIndexOf('/'));
+        QFile target(path + QStringLiteral(".root"));
+        return ::geteuid() == 0 && ::chown(folder.constData(), 65534, 65534) == 0 &&
+               target.open(QIODevice::WriteOnly) && target.write("root's") == 6 &&
+               target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+               ::symlink(QFile::encodeName(target.fileName()).constData(), name.constData()) == 0;
+    }
     case Blocker::TooLarge: { // sparse: nothing written
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.resize(TextFile::MaximumSize + 1);
@@ -154,6 +163,8 @@ void tst_SessionFiles::unreadablePreviewIsNeverReplaced_data()
     QTest::newRow("a folder") << Blocker::Folder << QString();
     QTest::newRow("a FIFO") << Blocker::Fifo << QString();
     QTest::newRow("a link to nothing") << Blocker::LinkToNothing << QString();
+    QTest::newRow("a link, root in another user's folder")
+        << Blocker::LinkInAnotherUsersFolder << QString();
     QTest::newRow("no permission to read") << Blocker::NoReadPermission << QString();
 }
 
@@ -188,10 +199,15 @@ void tst_SessionFiles::unreadablePreviewIsNeverReplaced()
     QVERIFY(outcome.notes[0].contains(path("Preview (1).txt")));
     QCOMPARE(readFile(path("Preview (1).txt")), QByteArray("typed"));
 
-    QCOMPARE(kindOf(preview), blocker == Blocker::Folder          ? mode_t(S_IFDIR)
-                              : blocker == Blocker::Fifo          ? mode_t(S_IFIFO)
-                              : blocker == Blocker::LinkToNothing ? mode_t(S_IFLNK)
-                                                                  : mode_t(S_IFREG));
+    QCOMPARE(kindOf(preview), blocker == Blocker::Folder ? mode_t(S_IFDIR)
+                              : blocker == Blocker::Fifo   ? mode_t(S_IFIFO)
+                              : blocker == Blocker::LinkToNothing ||
+                                      blocker == Blocker::LinkInAnotherUsersFolder
+                                  ? mode_t(S_IFLNK)
+                                  : mode_t(S_IFREG));
+    if (blocker == Blocker::LinkInAnotherUsersFolder) {
+        QCOMPARE(readFile(preview + QStringLiteral(".root")), QByteArray("root's"));
+    }
     if (!before.isEmpty()) {
         QCOMPARE(readFile(preview), before);
     }
@@ -251,6 +267,7 @@ void tst_SessionFiles::settingsProblemNeverStopsThePreview_data()
     QTest::newRow("a folder") << Blocker::Folder;
     QTest::newRow("a FIFO") << Blocker::Fifo;
     QTest::newRow("a link to nothing") << Blocker::LinkToNothing;
+    QTest::newRow("a link, root in another user's folder") << Blocker::LinkInAnotherUsersFolder;
 }
 
 // GIVEN a Kalmoria.ini that cannot be read WHEN the window closes with edits THEN the error is
@@ -259,7 +276,9 @@ void tst_SessionFiles::settingsProblemNeverStopsThePreview()
 {
     QFETCH(Blocker, blocker);
     const QString settings = path("Kalmoria.ini");
-    QVERIFY(block(blocker, settings));
+    if (!block(blocker, settings)) {
+        QSKIP("this system (or a user but root) does not let the test make it");
+    }
     const mode_t kind = kindOf(settings);
     Copy copy(m_dir->path());
     WindowSettings edited = copy.shown;

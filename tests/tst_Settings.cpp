@@ -56,6 +56,26 @@ const QByteArray defaultSettings = "[Show]\r\nRowFont=0\r\nTrueTypeOnly=0\r\nTyp
                                    "[Preview]\r\nMiniPrev=ABC abc\r\nMiniPrevUseFont=0\r\n"
                                    "PreviewSize=12\r\n\r\n";
 
+// A window shown with "typed" in its preview, whose settings folder "gone" then has a plain
+// file in its place, so that neither a folder nor a file can be made there.
+std::unique_ptr<MainWindow> startBlocked(const Session& session)
+{
+    if (!QDir(session.dir.path()).mkdir(QStringLiteral("gone"))) {
+        return nullptr;
+    }
+    auto window = std::make_unique<MainWindow>(installedFonts(), session.path("gone"));
+    if (!QDir(session.path("gone")).removeRecursively()) {
+        return nullptr;
+    }
+    writeFile(session.path("gone"), "in the way");
+    window->show();
+    child<QPlainTextEdit>(*window, "Preview")->setPlainText(QStringLiteral("typed"));
+    return window;
+}
+
+// The button of a failed close's box that ends the program all the same.
+const QString kEndAnyway = QStringLiteral("はい(&Y)");
+
 } // namespace
 
 class tst_Settings : public QObject
@@ -73,7 +93,9 @@ private Q_SLOTS:
     void uneditedCloseLeavesBothFilesAsTheyWere();
     void tooLargePreviewIsReportedAndKept();
     void unreadableSettingsNeverStopThePreview();
-    void unwritableFolderKeepsWindowOnce();
+    void closeThatCannotSaveKeepsWindowUntilTheUserEnds();
+    void closeAfterAFailedOneSavesEverything();
+    void settingsInUtf16AreReportedOnceAndKept();
     void sessionEndLeavesLaterClosesToSave();
     void secondCopysTextGoesBesideAndSaysWhere();
 };
@@ -210,7 +232,8 @@ void tst_Settings::tooLargePreviewIsReportedAndKept()
 
 // GIVEN a Kalmoria.ini that cannot be read (here a folder of that name) WHEN the user edits
 // both the text and a setting and closes THEN the settings error is reported and the window
-// stays once, as for any failed close, but Preview.txt is saved at the first close.
+// stays until the user chooses to end, as for any failed close, but Preview.txt is saved at
+// the first close.
 void tst_Settings::unreadableSettingsNeverStopThePreview()
 {
     Session session;
@@ -225,27 +248,67 @@ void tst_Settings::unreadableSettingsNeverStopThePreview()
 
     QCOMPARE(errorBoxesOf([&] { QVERIFY(!window->close()); }), QStringList{cannotOpen});
     QCOMPARE(readFile(session.path("Preview.txt")), QByteArray("typed"));
-    QCOMPARE(errorBoxesOf([&] { QVERIFY(window->close()); }), QStringList{cannotOpen});
+    QCOMPARE(errorBoxesOf([&] { QVERIFY(window->close()); }, kEndAnyway), QStringList{cannotOpen});
 }
 
-void tst_Settings::unwritableFolderKeepsWindowOnce()
+// GIVEN a settings folder that cannot be made (a file in its place) and typed text WHEN the
+// user closes THEN the box names the file, and unless the user chooses to end all the same,
+// the window stays with the text, and each later close tries again.
+void tst_Settings::closeThatCannotSaveKeepsWindowUntilTheUserEnds()
 {
-    // A folder that cannot hold the files, whoever runs the test.
     Session session;
-    QVERIFY(QDir(session.dir.path()).mkdir(QStringLiteral("gone")));
-    auto window = std::make_unique<MainWindow>(installedFonts(), session.path("gone"));
-    // A plain file now stands where the folder was, so neither a folder nor a file can be made.
-    QVERIFY(QDir(session.path("gone")).removeRecursively());
-    writeFile(session.path("gone"), "in the way");
-    window->show();
-    QStringList errors = errorBoxesOf([&] { QVERIFY(!window->close()); });
-    QCOMPARE(errors.size(), 1);
-    QVERIFY(errors[0].startsWith(QStringLiteral("ファイル ") + session.path("gone/")));
-    QVERIFY(errors[0].endsWith(QStringLiteral(" を作成できません."))); // "." added by the box
-    QVERIFY(window->isVisible());
-    errors = errorBoxesOf([&] { QVERIFY(window->close()); });
+    const auto window = startBlocked(session);
+    QVERIFY(window);
+    auto* preview = child<QPlainTextEdit>(*window, "Preview");
+
+    for (int close = 0; close < 2; ++close) {
+        const QStringList errors = errorBoxesOf([&] { QVERIFY(!window->close()); });
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith(QStringLiteral("ファイル ") + session.path("gone/")));
+        QVERIFY(errors[0].endsWith(QStringLiteral(" を作成できません."))); // "." added by the box
+        QVERIFY(window->isVisible());
+        QCOMPARE(preview->toPlainText(), QStringLiteral("typed"));
+    }
+    const QStringList errors = errorBoxesOf([&] { QVERIFY(window->close()); }, kEndAnyway);
     QCOMPARE(errors.size(), 1);
     QVERIFY(!window->isVisible());
+    QCOMPARE(readFile(session.path("gone")), QByteArray("in the way"));
+}
+
+// GIVEN a close that could not save WHEN the user frees the way and closes again THEN both
+// files are saved and the window closes with no box.
+void tst_Settings::closeAfterAFailedOneSavesEverything()
+{
+    Session session;
+    const auto window = startBlocked(session);
+    QVERIFY(window);
+    QCOMPARE(errorBoxesOf([&] { QVERIFY(!window->close()); }).size(), 1);
+
+    QVERIFY(QFile::remove(session.path("gone")));
+    QCOMPARE(errorBoxesOf([&] { QVERIFY(window->close()); }), QStringList());
+    QCOMPARE(readFile(session.path("gone/Preview.txt")), QByteArray("typed"));
+    QCOMPARE(readFile(session.path("gone/Kalmoria.ini")), defaultSettings);
+}
+
+// GIVEN a Kalmoria.ini saved as UTF-16 WHEN the program starts, the user changes a setting
+// and closes THEN start-up says once that the file cannot be read, no value of it is used, and
+// the close leaves the file as it was.
+void tst_Settings::settingsInUtf16AreReportedOnceAndKept()
+{
+    Session session;
+    const QByteArray utf16 =
+        QByteArrayLiteral("\xFF\xFE[\0W\0i\0n\0d\0o\0w\0]\0\r\0\n\0"
+                          "T\0o\0p\0M\0o\0s\0t\0=\0\x31\0\r\0\n\0");
+    writeFile(session.path("Kalmoria.ini"), utf16);
+    std::unique_ptr<MainWindow> window;
+    QCOMPARE(errorBoxesOf([&] { window = session.start(); }),
+             QStringList{QStringLiteral("ファイル %1 は開けません.").arg(session.path("Kalmoria.ini"))});
+    auto* topMost = child<QAction>(*window, "SetTopMost");
+    QVERIFY(!topMost->isChecked());
+    topMost->trigger();
+
+    QCOMPARE(errorBoxesOf([&] { QVERIFY(window->close()); }), QStringList());
+    QCOMPARE(session.settings(), utf16);
 }
 
 // GIVEN the session manager's commit request (a log-out that may yet be cancelled, or a

@@ -87,6 +87,11 @@ private Q_SLOTS:
     void replacementKeepsOwnerGroupAndMode_data();
     void replacementKeepsOwnerGroupAndMode();
     void fileRootMakesInAUsersFolderIsTheirs();
+    void linksInAnotherUsersFolderAreNotFollowed_data();
+    void linksInAnotherUsersFolderAreNotFollowed();
+    void linkInRootsOwnFolderIsReadByAnyone();
+    void fileWithoutAWriteBitIsNeverReplaced_data();
+    void fileWithoutAWriteBitIsNeverReplaced();
     void fileOverTheLimitIsNotRead();
     void createNeverReplaces();
 
@@ -301,6 +306,92 @@ void tst_TextFile::fileRootMakesInAUsersFolderIsTheirs()
 
     QCOMPARE(statOf(path).st_uid, uid_t(4321));
     QCOMPARE(statOf(path).st_gid, gid_t(4322));
+}
+
+void tst_TextFile::linksInAnotherUsersFolderAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("to a file only root may read") << QStringLiteral("secret");
+    QTest::newRow("to a file in the same folder") << QStringLiteral("home/elsewhere.txt");
+}
+
+// GIVEN root and a folder that another user owns, where Preview.txt is a link WHEN the file is
+// read and saved THEN both fail as for a link to nothing, and the file the link names stays
+// as it was: the folder's owner cannot point root's read or write anywhere.
+void tst_TextFile::linksInAnotherUsersFolderAreNotFollowed()
+{
+    QFETCH(QString, target);
+    const QString folder = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkdir(folder));
+    if (::geteuid() != 0 || ::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0) {
+        QSKIP("only root can give a folder to another user");
+    }
+    const QString named = m_dir->filePath(target);
+    writeFile(named, "theirs");
+    QCOMPARE(::chmod(QFile::encodeName(named).constData(), 0600), 0);
+    const QString path = folder + QStringLiteral("/Preview.txt");
+    QVERIFY(QFile::link(named, path));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+
+    QCOMPARE(errorMessage([&] { TextFile().load(path); }),
+             QStringLiteral("ファイル %1 は開けません").arg(path));
+    QCOMPARE(errorMessage([&] { TextFile().save(path, QStringLiteral("root's")); }),
+             QStringLiteral("ファイル %1 を作成できません").arg(path));
+
+    QCOMPARE(readFile(named), QByteArray("theirs"));
+    QCOMPARE(statOf(named).st_mode & 07777, mode_t(0600));
+    QCOMPARE(kindOf(path), mode_t(S_IFLNK));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
+}
+
+// GIVEN a link beside an installed program, in a folder only root may write WHEN another user
+// reads it THEN the file it names is read: nobody but root could have put the link there.
+void tst_TextFile::linkInRootsOwnFolderIsReadByAnyone()
+{
+    if (::geteuid() != 0) {
+        QSKIP("the test makes root's folder and reads it as another user");
+    }
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::Permissions(0x7755)));
+    const QString shared = m_dir->filePath(QStringLiteral("shared.txt"));
+    writeFile(shared, "for everyone");
+    QVERIFY(QFile::setPermissions(shared, QFileDevice::Permissions(0x6444)));
+    QVERIFY(QFile::link(shared, previewPath()));
+
+    QByteArray read;
+    QCOMPARE(::setegid(65534), 0);
+    QCOMPARE(::seteuid(65534), 0);
+    try {
+        read = TextFile::readBytes(previewPath());
+    } catch (const Exception&) {
+    }
+    QCOMPARE(::seteuid(0), 0);
+    QCOMPARE(::setegid(0), 0);
+    QCOMPARE(read, QByteArray("for everyone"));
+}
+
+void tst_TextFile::fileWithoutAWriteBitIsNeverReplaced_data()
+{
+    QTest::addColumn<mode_t>("mode");
+    QTest::newRow("everyone may read") << mode_t(0444);
+    QTest::newRow("the owner may read") << mode_t(0400);
+    QTest::newRow("nobody may do anything") << mode_t(0000);
+}
+
+// GIVEN a file the user made read-only WHEN anyone saves over it, root included THEN the save
+// fails and the file stays as it was.
+void tst_TextFile::fileWithoutAWriteBitIsNeverReplaced()
+{
+    QFETCH(mode_t, mode);
+    writeFile(previewPath(), "kept");
+    QCOMPARE(::chmod(QFile::encodeName(previewPath()).constData(), mode), 0);
+
+    QCOMPARE(errorMessage([&] { TextFile().save(previewPath(), QStringLiteral("new")); }),
+             QStringLiteral("ファイル %1 を作成できません").arg(previewPath()));
+
+    QCOMPARE(statOf(previewPath()).st_mode & 07777, mode);
+    QCOMPARE(::chmod(QFile::encodeName(previewPath()).constData(), 0600), 0);
+    QCOMPARE(readFile(previewPath()), QByteArray("kept"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("Preview.txt")});
 }
 
 void tst_TextFile::fileOverTheLimitIsNotRead()

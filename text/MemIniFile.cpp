@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr QByteArrayView kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool isStripped(char byte)
 {
     return static_cast<unsigned char>(byte) <= 32;
@@ -202,8 +204,17 @@ void MemIniFile::updateFile() const
 
 void MemIniFile::parse(const QByteArray& bytes)
 {
-    const qsizetype nul = bytes.indexOf('\0');
-    const QByteArrayView text = QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul);
+    // UTF-16 is no code page 932: its NULs would end the text at once, and a write would
+    // lose every value in it. It is not read at all.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        throw TextFile::cannotOpen(m_fileName);
+    }
+    // A UTF-8 byte-order mark that an editor put first hides no section, and stays.
+    m_byteOrderMark = bytes.startsWith(kUtf8ByteOrderMark);
+    const QByteArrayView all =
+        QByteArrayView(bytes).sliced(m_byteOrderMark ? kUtf8ByteOrderMark.size() : 0);
+    const qsizetype nul = all.indexOf('\0');
+    const QByteArrayView text = all.first(nul < 0 ? all.size() : nul);
     qsizetype lineStart = 0;
     for (qsizetype at = 0; at <= text.size(); ++at) {
         if (at < text.size() && text[at] != '\r' && text[at] != '\n') {
@@ -288,7 +299,7 @@ void MemIniFile::setValue(const QString& section, const QString& ident, const QB
 
 QByteArray MemIniFile::bytes() const
 {
-    QByteArray out;
+    QByteArray out = m_byteOrderMark ? kUtf8ByteOrderMark.toByteArray() : QByteArray();
     for (const Section& section : m_sections) {
         out += '[' + section.name + "]\r\n";
         for (const Line& line : section.lines) {

@@ -10,13 +10,15 @@
 
 // A settings file held whole in memory: read on construction, changed by the write
 // functions, written back by updateFile. Code page 932 bytes, CR LF lines; section and
-// key names match regardless of the case of their ASCII letters.
+// key names match regardless of the case of their ASCII letters. A UTF-8 byte-order mark is
+// passed over and written back; a file that starts with a UTF-16 one cannot be read.
 class MemIniFile
 {
 public:
     // A missing file reads as an empty one; throws Exception when it cannot be read.
     explicit MemIniFile(const QString& fileName);
-    // The file as `bytes`, already read; updateFile() writes `fileName`.
+    // The file as `bytes`, already read; updateFile() writes `fileName`. Throws Exception, as
+    // for a file that cannot be read, when `bytes` are UTF-16.
     MemIniFile(const QString& fileName, const QByteArray& bytes);
 
     QString readString(const QString& section, const QString& ident,
@@ -53,6 +55,7 @@ private:
     void setValue(const QString& section, const QString& ident, const QByteArray& value);
 
     QString m_fileName;
+    bool m_byteOrderMark = false; // UTF-8's, before the first line
     std::vector<Section> m_sections;
     QHash<QByteArray, qsizetype> m_sectionOfName; // last section of each upper-cased name
 };

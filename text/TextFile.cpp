@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include "Cp932.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -29,11 +31,6 @@ QByteArray normalizedToLf(const QByteArray& bytes)
 QString absolute(const QString& fileName)
 {
     return QFileInfo(fileName).absoluteFilePath();
-}
-
-Exception cannotOpen(const QString& fileName)
-{
-    return Exception(QStringLiteral("ファイル %1 は開けません").arg(absolute(fileName)));
 }
 
 Exception cannotCreate(const QString& fileName)
@@ -52,6 +49,8 @@ public:
             ::close(m_fd);
         }
     }
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&&) = delete;
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
@@ -59,13 +58,55 @@ public:
     // Closes now, reporting what close() says: a write-back error can show only here.
     bool close()
     {
-        const int fd = m_fd;
-        m_fd = -1;
+        const int fd = std::exchange(m_fd, -1);
         return ::close(fd) == 0;
     }
 
 private:
     int m_fd;
+};
+
+// The folder a file is in, held open: every step of a read or a write names the file from
+// it, so that a folder swapped for a link meanwhile cannot send a write elsewhere.
+class Folder
+{
+public:
+    explicit Folder(const QByteArray& path)
+        : m_name(path.mid(path.lastIndexOf('/') + 1)), m_fd(openFolderOf(path))
+    {
+        m_open = m_fd.get() >= 0 && ::fstat(m_fd.get(), &m_info) == 0;
+    }
+
+    bool isOpen() const { return m_open; }
+    int fd() const { return m_fd.get(); }
+    const char* name() const { return m_name.constData(); }
+    const struct stat& info() const { return m_info; }
+    // A link here is followed only when nobody else could have put it here: the folder is
+    // ours and not everyone's to write, or root's alone (an installed program's folder).
+    // Root in a user's folder otherwise reads or writes wherever the user points it.
+    LinkRule linkRule() const
+    {
+        const bool ours = m_info.st_uid == ::geteuid() && !(m_info.st_mode & S_IWOTH);
+        const bool roots = m_info.st_uid == 0 && !(m_info.st_mode & (S_IWGRP | S_IWOTH));
+        return ours || roots ? LinkRule::Follow : LinkRule::Refuse;
+    }
+
+private:
+    static int openFolderOf(const QByteArray& path)
+    {
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = slash < 0    ? QByteArrayLiteral(".")
+                                  : slash == 0 ? QByteArrayLiteral("/")
+                                               : path.left(slash);
+        return ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+
+    QByteArray m_name;
+    Descriptor m_fd;
+    bool m_open = false;
+    struct stat m_info
+    {
+    };
 };
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -87,26 +128,32 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 // What a write replaces: the name itself, or the regular file its links end at. None when
-// something else has the name: a link to nothing would make its target, and a FIFO or a
-// device would be opened or replaced by a regular file.
+// something else has the name: a link to nothing would make its target, a FIFO or a device
+// would be opened or replaced by a regular file, and a link in a folder that is not ours may
+// point anywhere.
 struct Target
 {
-    QByteArray path;
+    Folder folder;
     std::optional<struct stat> existing;
 };
 
 std::optional<Target> writeTarget(const QByteArray& path)
 {
+    Folder folder(path);
+    if (!folder.isOpen()) {
+        return std::nullopt;
+    }
     struct stat entry
     {
     };
-    if (::lstat(path.constData(), &entry) != 0) {
-        return errno == ENOENT ? std::optional<Target>(Target{path, std::nullopt}) : std::nullopt;
+    if (::fstatat(folder.fd(), folder.name(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? std::optional<Target>(Target{std::move(folder), std::nullopt})
+                               : std::nullopt;
     }
     if (S_ISREG(entry.st_mode)) {
-        return Target{path, entry};
+        return Target{std::move(folder), entry};
     }
-    if (!S_ISLNK(entry.st_mode)) {
+    if (!S_ISLNK(entry.st_mode) || folder.linkRule() == LinkRule::Refuse) {
         return std::nullopt;
     }
     char resolved[PATH_MAX];
@@ -117,30 +164,31 @@ std::optional<Target> writeTarget(const QByteArray& path)
         !S_ISREG(end.st_mode)) {
         return std::nullopt;
     }
-    return Target{QByteArray(resolved), end};
+    return Target{Folder(QByteArray(resolved)), end};
 }
 
-QByteArray folderOf(const QByteArray& path)
+// The user made it read-only: nobody replaces it, root included. Otherwise the effective user
+// needs the right to write it, as QSaveFile asks.
+bool mayReplace(const Target& target)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0) {
-        return QByteArrayLiteral(".");
-    }
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+    return !target.existing ||
+           ((target.existing->st_mode & 0222) != 0 &&
+            ::faccessat(target.folder.fd(), target.folder.name(), W_OK, AT_EACCESS) == 0);
 }
 
-// A new file beside `path`, made with O_EXCL so that nothing else is ever opened; its name
-// goes to `name`. A replacement starts private and takes the old file's mode later; a file of
-// its own gets the mode the umask leaves.
-int openScratchFile(const QByteArray& path, bool replacing, QByteArray& name)
+// A new file beside the target, made with O_EXCL so that nothing else is ever opened; its
+// name goes to `name`. A replacement starts private and takes the old file's mode later; a
+// file of its own gets the mode the umask leaves.
+int openScratchFile(const Folder& folder, bool replacing, QByteArray& name)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = path + '.' + QByteArray::number(::getpid()) + '-' +
+        name = folder.name() + QByteArray(".") + QByteArray::number(::getpid()) + '-' +
                QByteArray::number(counter.fetch_add(1)) +
                QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                              replacing ? 0600 : 0666);
+        const int fd = ::openat(folder.fd(), name.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
+                                replacing ? 0600 : 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -151,8 +199,9 @@ int openScratchFile(const QByteArray& path, bool replacing, QByteArray& name)
 // A replacement keeps the old file's owner and group (root saving a user's files leaves them
 // the user's) and its mode. A file that root makes anew in someone's folder is theirs too, so
 // that a run under sudo does not lock the user out of their own settings.
-void takeOwnership(int fd, const QByteArray& path, const std::optional<struct stat>& existing)
+void takeOwnership(int fd, const Target& target)
 {
+    const std::optional<struct stat>& existing = target.existing;
     if (existing) {
         if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
             // A user cannot give a file away; theirs is the next best owner.
@@ -161,11 +210,8 @@ void takeOwnership(int fd, const QByteArray& path, const std::optional<struct st
         (void)::fchmod(fd, existing->st_mode & 07777);
         return;
     }
-    struct stat folder
-    {
-    };
-    if (::geteuid() == 0 && ::stat(folderOf(path).constData(), &folder) == 0 &&
-        folder.st_uid != 0) {
+    const struct stat& folder = target.folder.info();
+    if (::geteuid() == 0 && folder.st_uid != 0) {
         (void)::fchown(fd, folder.st_uid, folder.st_gid);
     }
 }
@@ -176,19 +222,24 @@ void takeOwnership(int fd, const QByteArray& path, const std::optional<struct st
 QByteArray writeScratchFile(const Target& target, const QByteArray& bytes)
 {
     QByteArray name;
-    Descriptor fd(openScratchFile(target.path, target.existing.has_value(), name));
+    Descriptor fd(openScratchFile(target.folder, target.existing.has_value(), name));
     if (fd.get() < 0) {
         return {};
     }
-    takeOwnership(fd.get(), target.path, target.existing);
+    takeOwnership(fd.get(), target);
     if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) {
-        ::unlink(name.constData());
+        ::unlinkat(target.folder.fd(), name.constData(), 0);
         return {};
     }
     return name;
 }
 
 } // namespace
+
+Exception TextFile::cannotOpen(const QString& fileName)
+{
+    return Exception(QStringLiteral("ファイル %1 は開けません").arg(absolute(fileName)));
+}
 
 QString TextFile::load(const QString& fileName)
 {
@@ -229,16 +280,16 @@ bool TextFile::exists(const QString& fileName)
     return ::lstat(QFile::encodeName(fileName).constData(), &entry) == 0;
 }
 
-// O_NONBLOCK keeps open() from waiting for a writer when the name is a FIFO; fstat() then
-// tells what was opened before anything is read from it.
 QByteArray TextFile::readBytes(const QString& fileName, qint64 maximumSize)
 {
-    Descriptor fd(::open(QFile::encodeName(fileName).constData(),
-                         O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const Folder folder(QFile::encodeName(fileName));
     struct stat file
     {
     };
-    if (fd.get() < 0 || ::fstat(fd.get(), &file) != 0 || !S_ISREG(file.st_mode)) {
+    Descriptor fd(folder.isOpen()
+                      ? openRegularFile(folder.name(), file, folder.linkRule(), folder.fd())
+                      : -1);
+    if (fd.get() < 0) {
         throw cannotOpen(fileName);
     }
     if (file.st_size > maximumSize) {
@@ -273,45 +324,45 @@ QByteArray TextFile::readBytes(const QString& fileName, qint64 maximumSize)
 void TextFile::writeBytes(const QString& fileName, const QByteArray& bytes)
 {
     const std::optional<Target> target = writeTarget(QFile::encodeName(fileName));
-    // A file the user made read-only stays as it is, as QSaveFile leaves it.
-    if (!target ||
-        (target->existing && ::faccessat(AT_FDCWD, target->path.constData(), W_OK, AT_EACCESS))) {
+    if (!target || !mayReplace(*target)) {
         throw cannotCreate(fileName);
     }
+    const int folder = target->folder.fd();
     const QByteArray scratch = writeScratchFile(*target, bytes);
     if (scratch.isEmpty()) {
         throw cannotCreate(fileName);
     }
-    if (::rename(scratch.constData(), target->path.constData()) != 0) {
-        ::unlink(scratch.constData());
+    if (::renameat(folder, scratch.constData(), folder, target->folder.name()) != 0) {
+        ::unlinkat(folder, scratch.constData(), 0);
         throw cannotCreate(fileName);
     }
 }
 
 bool TextFile::createBytes(const QString& fileName, const QByteArray& bytes)
 {
-    const QByteArray path = QFile::encodeName(fileName);
     if (exists(fileName)) {
         return false;
     }
-    const QByteArray scratch = writeScratchFile(Target{path, std::nullopt}, bytes);
+    const Target target{Folder(QFile::encodeName(fileName)), std::nullopt};
+    const int folder = target.folder.fd();
+    const char* name = target.folder.name();
+    const QByteArray scratch = target.folder.isOpen() ? writeScratchFile(target, bytes) : QByteArray();
     if (scratch.isEmpty()) {
         throw cannotCreate(fileName);
     }
     // The file goes in place only while the name is still free, which rename() alone would not
     // check: another copy of the program may take the name meanwhile. link() does it where
     // renameat2() cannot (before Linux 3.15, some file systems).
-    if (::renameat2(AT_FDCWD, scratch.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) ==
-        0) {
+    if (::renameat2(folder, scratch.constData(), folder, name, RENAME_NOREPLACE) == 0) {
         return true;
     }
     bool placed = false;
     int error = errno;
     if (error != EEXIST) {
-        placed = ::link(scratch.constData(), path.constData()) == 0;
+        placed = ::linkat(folder, scratch.constData(), folder, name, 0) == 0;
         error = errno;
     }
-    ::unlink(scratch.constData());
+    ::unlinkat(folder, scratch.constData(), 0);
     if (!placed && error != EEXIST) {
         throw cannotCreate(fileName);
     }

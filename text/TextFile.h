@@ -35,17 +35,23 @@ public:
     // Code page 932 with CR LF breaks.
     static QByteArray bytesOf(const QString& text);
 
+    // What a file that cannot be read is reported as.
+    static Exception cannotOpen(const QString& fileName);
     // True when anything has that name, even a link to nothing.
     static bool exists(const QString& fileName);
-    // The bytes of the regular file `fileName`, or of the one its links end at. Throws
+    // The bytes of the regular file `fileName`, or of the one its links end at when nobody
+    // else could have made the link: the folder is the effective user's own and not writable
+    // by all, or root's alone. Throws
     // Exception for anything else and for a file that cannot be read, FileTooLarge for one
     // of more than `maximumSize` bytes, which is not read at all.
     static QByteArray readBytes(const QString& fileName, qint64 maximumSize = MaximumSize);
     // Replaces the regular file in one step, keeping its owner, group and mode; a link to a
-    // regular file stays and the file it names is replaced. Makes the file when nothing has
-    // the name. Throws Exception, replacing nothing, for anything else that has the name (a
-    // link to nothing, a FIFO, a device, a folder), for a file that may not be written and
-    // when the new bytes cannot be written whole.
+    // regular file stays and the file it names is replaced, in a folder whose links are
+    // followed (see readBytes). Makes the file when nothing has the name. Throws Exception, replacing
+    // nothing, for anything else that has the name (a link to nothing, a link in someone
+    // else's folder, a FIFO, a device, a folder), for a file that may not be written or whose
+    // mode has no write bit (whoever runs the program) and when the new bytes cannot be
+    // written whole.
     static void writeBytes(const QString& fileName, const QByteArray& bytes);
     // Makes a new file; false, writing nothing, when the name is taken. Throws Exception when
     // the file cannot be made.

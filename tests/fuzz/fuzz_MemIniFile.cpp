@@ -1,10 +1,14 @@
 // Any bytes as the settings file: every key read in each kind, the program's keys written as
-// its close writes them, the file written and read again.
+// its close writes them, the file written and read again. UTF-16 is refused whole; a UTF-8
+// byte-order mark stays first.
 #include "Cp932.h"
+#include "Exception.h"
 #include "FuzzTarget.h"
 #include "MemIniFile.h"
 
 #include <QList>
+
+#include <optional>
 
 namespace {
 
@@ -141,7 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString again = Fuzz::scratchPath(QStringLiteral("Again.ini"));
     Fuzz::writeFile(path, bytes);
 
-    MemIniFile ini(path);
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    std::optional<MemIniFile> read;
+    try {
+        read.emplace(path);
+    } catch (const Exception&) {
+        Fuzz::require(utf16, "only UTF-16 is refused");
+        return 0;
+    }
+    Fuzz::require(!utf16, "UTF-16 is refused");
+    MemIniFile& ini = *read;
     const QList<Key> keys = keysNamedIn(bytes);
     QList<Values> before;
     for (const Key& key : keys) {
@@ -162,8 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            .arg(keys[i].section, keys[i].ident));
         }
     }
-    // A file written once is written again byte for byte.
+    // A file written once is written again byte for byte, its byte-order mark first as read.
     const QByteArray once = Fuzz::readFile(path);
+    const QByteArray mark = "\xEF\xBB\xBF";
+    Fuzz::require(once.startsWith(mark) == bytes.startsWith(mark),
+                  "a UTF-8 byte-order mark stays, and only one");
     Fuzz::writeFile(again, once);
     MemIniFile(again).updateFile();
     Fuzz::require(Fuzz::readFile(again) == once, "a written file is written again unchanged");
