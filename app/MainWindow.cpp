@@ -37,6 +37,8 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <malloc.h>
+
 namespace {
 
 // A menu item's hint is "|" and its long part.
@@ -277,7 +279,8 @@ void MainWindow::refreshFontList()
     rows.clear();
     rows.beginUpdate();
     // The list is whole again even when the enumeration ends by an exception.
-    const auto endUpdate = qScopeGuard([&rows] { rows.endUpdate(); });
+    // The listing's transient heap then goes back to the system.
+    const auto endUpdate = qScopeGuard([&rows] { rows.endUpdate(); malloc_trim(0); });
     enumerateFontFamilies(m_fonts, DEFAULT_CHARSET, {}, [&](const FontReport& report) {
         if (filter.accepts(report) && !rows.contains(report.name)) {
             rows.addFamily(report.name, report.charset);

@@ -4,13 +4,14 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 // The program's main window over the installed fonts, shown and painted once, with its
-// settings files in a folder of its own.
+// settings files in a folder of its own; `settings`, when given, is its Kalmoria.ini.
 struct OffscreenMainWindow
 {
-    OffscreenMainWindow()
+    explicit OffscreenMainWindow(const QByteArray& settings = {}) : settingsWritten(write(settings))
     {
         window.show();
         QApplication::processEvents();
@@ -28,7 +29,17 @@ struct OffscreenMainWindow
         return fonts;
     }
 
+    bool write(const QByteArray& settings) const
+    {
+        if (settings.isEmpty()) {
+            return false;
+        }
+        QFile file(appDir.filePath(QStringLiteral("Kalmoria.ini")));
+        return file.open(QIODevice::WriteOnly) && file.write(settings) == settings.size();
+    }
+
     QTemporaryDir appDir;
+    bool settingsWritten;
     FontconfigFamilySource fonts;
     MainWindow window{prefetched(fonts), appDir.path()};
 };

@@ -32,6 +32,9 @@ xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
     "$fonts/large.conf" "$fonts/medium.conf" "$fonts/huge.conf" 2>>"$logs/bench_launch.log"
 run medium bench_drawing
 run huge bench_drawing
+for bytes in 0 1000000 7000000; do
+    run medium bench_drawing --sample "$bytes"
+done
 run medium bench_pagedown
 run huge bench_pagedown
 run large bench_wheel

@@ -100,13 +100,15 @@ void FontListDelegate::drawRow(QPainter& canvas, const QAbstractItemView& view, 
 void FontListDelegate::drawSample(QPainter& canvas, const QRect& column, const SampleFace& face,
                                   const SampleStyle& style, const QString& text) const
 {
-    SampleKey key{face,      text,           column.size(), style.pixelSize, style.devicePixelRatio,
+    // A long sample text is neither hashed nor kept whole for each row.
+    const QString shown = SampleRenderer::shownPart(text, style, column.width());
+    SampleKey key{face,      shown,          column.size(), style.pixelSize, style.devicePixelRatio,
                   style.pen, style.vertical, style.symbol};
     if (const SampleLine* kept = m_samples.object(key)) {
         SampleRenderer::draw(canvas, column, *kept);
         return;
     }
-    auto* drawn = new SampleLine(m_renderer.render(face, style, column.size(), text));
+    auto* drawn = new SampleLine(m_renderer.render(face, style, column.size(), shown));
     SampleRenderer::draw(canvas, column, *drawn);
     m_samples.insert(std::move(key), drawn, qMax<qsizetype>(1, drawn->ink.sizeInBytes()));
 }

@@ -1,6 +1,6 @@
 #include "SampleRenderer.h"
 
-#include "RegularFile.h"
+#include "FontStream.h"
 
 #include <QHash>
 #include <QPainter>
@@ -11,14 +11,11 @@
 #include FT_BITMAP_H
 #include FT_COLOR_H
 #include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
 #include <hb.h>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -27,6 +24,11 @@
 namespace {
 
 constexpr char16_t kSymbolArea = 0xF000;
+// A line shapes no more characters than can reach the end of its cell: hardly a character is
+// narrower than a fifth of the em, and none is shaped past a few hundred, so that a sample
+// text of megabytes costs each row what a short one does.
+constexpr qsizetype kCharactersPerEm = 5;
+constexpr qsizetype kMostCharacters = 512;
 // HarfBuzz's heap per face cannot be counted; its shaping tables take 4 to 60 KB for the
 // Noto and IPA faces (measured), so each face is counted at the largest.
 constexpr qsizetype kHarfBuzzBytesPerFace = 64 * 1024;
@@ -70,51 +72,13 @@ void* countedRealloc(FT_Memory memory, long, long newSize, void* block)
     return moved;
 }
 
-// A font file mapped into memory, shared by FreeType and HarfBuzz: only the pages that drawing
-// touches are read, and they stay the page cache's.
-class MappedFile
-{
-public:
-    // Only a regular file is opened, without waiting (a FIFO in a font folder would block).
-    static std::shared_ptr<MappedFile> open(const QByteArray& path)
-    {
-        struct stat info
-        {
-        };
-        const int fd = openRegularFile(path, info);
-        if (fd < 0) {
-            return nullptr;
-        }
-        void* data = MAP_FAILED;
-        if (info.st_size > 0) {
-            data = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        }
-        ::close(fd);
-        if (data == MAP_FAILED) {
-            return nullptr;
-        }
-        return std::shared_ptr<MappedFile>(new MappedFile(data, size_t(info.st_size)));
-    }
-
-    ~MappedFile() { ::munmap(m_data, m_size); }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const uchar* data() const { return static_cast<const uchar*>(m_data); }
-    size_t size() const { return m_size; }
-
-private:
-    MappedFile(void* data, size_t size) : m_data(data), m_size(size) {}
-
-    void* m_data;
-    size_t m_size;
-};
-
-// One open face. FreeType draws its glyphs; HarfBuzz shapes with the OpenType tables straight
-// from the mapping, or, for a face without them (BDF, PCF), through FreeType.
+// One open face. FreeType draws its glyphs, reading the file through its stream; HarfBuzz shapes
+// with copies of the OpenType tables it asks for, or, for a face without them (BDF, PCF),
+// through FreeType.
 struct Face
 {
-    std::shared_ptr<MappedFile> file;
+    FileIdentity identity; // of the file it was opened from, or of what stood in its place
+    std::unique_ptr<FontStream> file;
     FT_Face ft = nullptr;
     hb_font_t* hb = nullptr;
     bool shapesThroughFreeType = false;
@@ -135,16 +99,46 @@ struct Face
     }
 };
 
-hb_font_t* openTypeFont(const std::shared_ptr<MappedFile>& file, int index)
+// A table HarfBuzz asked for, copied from the file through FreeType's stream; its bytes are
+// counted with FreeType's heap.
+struct TableCopy
 {
-    // The blob keeps the mapping for as long as HarfBuzz holds it.
-    auto* holder = new std::shared_ptr<MappedFile>(file);
-    hb_blob_t* blob =
-        hb_blob_create(reinterpret_cast<const char*>(file->data()), unsigned(file->size()),
-                       HB_MEMORY_MODE_READONLY, holder,
-                       [](void* user) { delete static_cast<std::shared_ptr<MappedFile>*>(user); });
-    hb_face_t* face = hb_face_create(blob, unsigned(index & 0xFFFF));
-    hb_blob_destroy(blob);
+    FT_Memory memory;
+    void* bytes;
+};
+
+void freeTable(void* user)
+{
+    auto* copy = static_cast<TableCopy*>(user);
+    if (copy->bytes) {
+        copy->memory->free(copy->memory, copy->bytes);
+    }
+    delete copy;
+}
+
+hb_blob_t* copyTable(hb_face_t*, hb_tag_t tag, void* user)
+{
+    const auto face = static_cast<FT_Face>(user);
+    FT_ULong length = 0;
+    // Tag 0 would be the whole file, which shaping never needs.
+    if (tag == HB_TAG_NONE || FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 ||
+        length == 0 || length > INT_MAX) {
+        return nullptr;
+    }
+    auto* copy = new TableCopy{face->memory, face->memory->alloc(face->memory, long(length))};
+    if (!copy->bytes ||
+        FT_Load_Sfnt_Table(face, tag, 0, static_cast<FT_Byte*>(copy->bytes), &length) != 0) {
+        freeTable(copy); // a file cut short since it was opened: HarfBuzz goes without
+        return nullptr;
+    }
+    return hb_blob_create(static_cast<const char*>(copy->bytes), unsigned(length),
+                          HB_MEMORY_MODE_WRITABLE, copy, freeTable);
+}
+
+// HarfBuzz's view of an OpenType face that FreeType has open, which must outlive it.
+hb_font_t* openTypeFont(FT_Face ft, int index)
+{
+    hb_face_t* face = hb_face_create_for_tables(copyTable, ft, nullptr);
     hb_font_t* font = hb_font_create(face);
     hb_face_destroy(face);
     // fontconfig's and FreeType's named instances count from 1; HarfBuzz's from 0.
@@ -344,28 +338,38 @@ std::unique_ptr<Face> SampleRenderer::Private::open(const FaceFile& file)
 {
     ++m_opened;
     auto face = std::make_unique<Face>();
-    face->file = MappedFile::open(file.path);
+    face->file = FontStream::open(file.path);
+    face->identity = face->file ? face->file->identity() : FileIdentity::ofPath(file.path);
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = face->file ? face->file->stream() : nullptr;
     if (!face->file || !m_library ||
-        FT_New_Memory_Face(m_library, face->file->data(), FT_Long(face->file->size()),
-                           FT_Long(file.index), &face->ft) != 0) {
+        FT_Open_Face(m_library, &args, FT_Long(file.index), &face->ft) != 0) {
         face->ft = nullptr;
         face->file.reset(); // nothing to draw with: an empty sample, never another face
         return face;
     }
     face->shapesThroughFreeType = !FT_IS_SFNT(face->ft);
     face->hb = face->shapesThroughFreeType ? hb_ft_font_create_referenced(face->ft)
-                                           : openTypeFont(face->file, file.index);
+                                           : openTypeFont(face->ft, file.index);
     return face;
 }
 
 // A face is opened once and kept while it is among the most recently used; one that cannot be
-// opened is kept too, so that it is not tried again at every paint.
+// opened is kept too, so that it is not tried again at every paint. A file replaced, cut or
+// rewritten since is opened again.
 Face& SampleRenderer::Private::faceFor(const FaceFile& file)
 {
     const auto found = m_index.constFind(file);
     if (found != m_index.cend()) {
-        m_faces.splice(m_faces.begin(), m_faces, *found);
-        return *m_faces.front().second;
+        const auto kept = *found;
+        m_faces.splice(m_faces.begin(), m_faces, kept);
+        if (kept->second->identity == FileIdentity::ofPath(file.path)) {
+            return *kept->second;
+        }
+        kept->second = open(file);
+        trim();
+        return *kept->second;
     }
     m_faces.emplace_front(file, open(file));
     m_index.insert(file, m_faces.begin());
@@ -500,7 +504,7 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
         return {};
     }
     const LineMetrics metrics = prepare(face, style);
-    Mnemonics line = withoutMarks(text);
+    Mnemonics line = withoutMarks(SampleRenderer::shownPart(text, style, size.width()));
     if (style.symbol) {
         mapSymbols(face.hb, line.text);
     }
@@ -635,6 +639,19 @@ SampleRenderer::SampleRenderer(int maxFaces, qsizetype maxBytes)
 }
 
 SampleRenderer::~SampleRenderer() = default;
+
+QString SampleRenderer::shownPart(const QString& text, const SampleStyle& style, int width)
+{
+    qsizetype count = qMin(kMostCharacters,
+                           kCharactersPerEm * qMax(0, width) / qMax(1, style.pixelSize) + 1);
+    if (count >= text.size()) {
+        return text;
+    }
+    if (count > 0 && text[count - 1].isHighSurrogate()) {
+        --count; // never half a character
+    }
+    return text.left(count);
+}
 
 SampleLine SampleRenderer::render(const SampleFace& face, const SampleStyle& style,
                                   const QSize& size, const QString& text)

@@ -32,25 +32,30 @@ struct SampleLine
     bool isNull() const { return ink.isNull(); }
 };
 
-// Draws samples straight from the font files, in exactly their own face: FreeType opens the
-// file (mapped, never read whole), HarfBuzz shapes the text, and the glyphs are drawn in the
-// pen colour, antialiased, at the device pixel ratio. A character the face lacks shows as the
-// face's own missing glyph (glyph 0), never borrowed from another font; colour fonts draw in
-// colour and bitmap faces their nearest strike. A file that cannot be opened draws nothing.
-// Faces stay open in a cache bounded by count and by the bytes they hold.
+// Draws samples straight from the font files, in exactly their own face: FreeType reads the
+// file (by pread, never mapped nor read whole), HarfBuzz shapes the text with copies of the
+// tables it needs, and the glyphs are drawn in the pen colour, antialiased, at the device
+// pixel ratio. A character the face lacks shows as the face's own missing glyph (glyph 0),
+// never borrowed from another font; colour fonts draw in colour and bitmap faces their nearest
+// strike. A file that cannot be opened or read draws nothing, and one that changed since its
+// face was opened is opened again. Faces stay open in a cache bounded by count and by the
+// bytes they hold: by default the last two, as the rows' pixels are kept by whoever draws them.
 class SampleRenderer
 {
 public:
-    explicit SampleRenderer(int maxFaces = 64, qsizetype maxBytes = 24 * 1024 * 1024);
+    explicit SampleRenderer(int maxFaces = 2, qsizetype maxBytes = 24 * 1024 * 1024);
     ~SampleRenderer();
     SampleRenderer(const SampleRenderer&) = delete;
     SampleRenderer& operator=(const SampleRenderer&) = delete;
 
     // `text` as one line in `face`, in a rectangle of `size` logical pixels: from its left
     // edge, centred vertically, cut at its edges. "&" underlines the character after it and
-    // "&&" stands for one ampersand, as in a label.
+    // "&&" stands for one ampersand, as in a label. Only shownPart() of the text is shaped.
     SampleLine render(const SampleFace& face, const SampleStyle& style, const QSize& size,
                       const QString& text);
+    // The first characters of `text` that can show in a line `width` logical pixels wide, at
+    // most a few hundred: what render() draws of it.
+    static QString shownPart(const QString& text, const SampleStyle& style, int width);
     // `line` drawn into `rect`, the rectangle it was rendered for.
     static void draw(QPainter& painter, const QRect& rect, const SampleLine& line);
 

@@ -2,8 +2,15 @@
 #include "SampleRenderer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
 
 using namespace SampleReference;
 
@@ -70,7 +77,25 @@ int countTinted(const QImage& image, bool red)
     return count;
 }
 
+// Writes `bytes` over the file at `path` in place, as cp does: cut to nothing, then written.
+bool overwrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+enum class Change { Truncated, RewrittenSameSize, Replaced };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class tst_SampleRenderer : public QObject
 {
@@ -89,6 +114,10 @@ private Q_SLOTS:
     void penColourAndCutAtTheCell();
     void opensEachFaceOncePerCacheLifetime();
     void cacheIsBoundedByCountAndBytes();
+    void fileChangedUnderItsFace_data();
+    void fileChangedUnderItsFace();
+    void survivesFileChangingWhileDrawing();
+    void longTextDrawsItsBeginningToTheEdge();
 };
 
 void tst_SampleRenderer::drawsTheFacesOwnGlyphs_data()
@@ -252,7 +281,7 @@ void tst_SampleRenderer::penColourAndCutAtTheCell()
 
 void tst_SampleRenderer::opensEachFaceOncePerCacheLifetime()
 {
-    SampleRenderer renderer;
+    SampleRenderer renderer(8);
     const QList<SampleFace> faces = {faceOf(kFixtureFonts + "/kalmoria-mincho.ttf"),
                                      faceOf(kFixtureFonts + "/kalmoria-greek.ttf"),
                                      faceOf(kFixtureFonts + "/kalmoria-collection.ttc", 0),
@@ -297,6 +326,110 @@ void tst_SampleRenderer::cacheIsBoundedByCountAndBytes()
     QVERIFY(!byBytes.render(greek, styleOf(), kCell, QStringLiteral("A")).isNull());
     QCOMPARE(draw(byBytes, mincho), 3);
     QVERIFY(byBytes.bytesKept() > 0);
+}
+
+void tst_SampleRenderer::fileChangedUnderItsFace_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("truncated, then written again in place") << Change::Truncated;
+    QTest::newRow("rewritten in place, same size") << Change::RewrittenSameSize;
+    QTest::newRow("replaced by another file") << Change::Replaced;
+}
+
+// A font updated while it is listed: the face being drawn from it is never read from the old
+// file's pages; the row draws nothing while the file is cut short and the new font once it is
+// whole, even before the list learns that the file changed.
+void tst_SampleRenderer::fileChangedUnderItsFace()
+{
+    QFETCH(Change, change);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("installed.ttf"));
+    const QString oldFile = kFixtureFonts + "/kalmoria-mincho.ttf";
+    const QString newFile = kFixtureFonts + "/kalmoria-western.ttf";
+    QVERIFY(QFile::copy(oldFile, path));
+    const QString text = QStringLiteral("Abc");
+    SampleRenderer renderer;
+    const SampleFace face = faceOf(path);
+    QString difference = differenceFrom(line(oldFile, text, kPixelSize, kCell),
+                                        drawn(renderer, face, text));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    const QByteArray oldBytes = contentsOf(oldFile);
+    QByteArray newBytes = contentsOf(newFile);
+    QVERIFY(newBytes.size() < oldBytes.size());
+    switch (change) {
+    case Change::Truncated:
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), oldBytes.size() / 3) == 0);
+        QCOMPARE(drawn(renderer, face, text), drawn(renderer, SampleFace(), text));
+        QVERIFY(overwrite(path, newBytes));
+        break;
+    case Change::RewrittenSameSize:
+        newBytes.append(QByteArray(oldBytes.size() - newBytes.size(), '\0'));
+        QVERIFY(overwrite(path, newBytes));
+        QCOMPARE(QFileInfo(path).size(), oldBytes.size());
+        break;
+    case Change::Replaced:
+        QVERIFY(QFile::copy(newFile, path + ".new"));
+        QVERIFY(::rename(QFile::encodeName(path + ".new").constData(),
+                         QFile::encodeName(path).constData()) == 0);
+        break;
+    }
+    difference = differenceFrom(line(newFile, text, kPixelSize, kCell), drawn(renderer, face, text));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// The file cut, rewritten and restored by another thread while rows are drawn from it: no
+// signal, whatever each drawing finds; the last state is drawn as it is.
+void tst_SampleRenderer::survivesFileChangingWhileDrawing()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("installed.ttf"));
+    const QByteArray mincho = contentsOf(kFixtureFonts + "/kalmoria-mincho.ttf");
+    const QByteArray western = contentsOf(kFixtureFonts + "/kalmoria-western.ttf");
+    QVERIFY(overwrite(path, mincho));
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        const QByteArray encoded = QFile::encodeName(path);
+        for (int i = 0; i < 400; ++i) {
+            overwrite(path, i % 2 ? western : mincho);
+            ::truncate(encoded.constData(), mincho.size() / (2 + i % 5));
+        }
+        overwrite(path, western);
+        done = true;
+    });
+    SampleRenderer renderer;
+    const SampleFace face = faceOf(path);
+    int drawings = 0;
+    while (!done || drawings < 10) {
+        SampleStyle style = styleOf(drawings % 3 == 0);
+        style.pixelSize = 10 + drawings % 7; // glyphs loaded afresh from the file
+        renderer.render(face, style, kCell, QStringLiteral("Abc あい"));
+        ++drawings;
+    }
+    writer.join();
+    const QString text = QStringLiteral("Abc");
+    const QString difference = differenceFrom(
+        line(kFixtureFonts + "/kalmoria-western.ttf", text, kPixelSize, kCell),
+        drawn(renderer, face, text));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A sample text of a megabyte draws as its beginning does, and the narrowest characters still
+// reach the end of the cell.
+void tst_SampleRenderer::longTextDrawsItsBeginningToTheEdge()
+{
+    const QString file = kFixtureFonts + "/kalmoria-mincho.ttf";
+    const QSize wide(600, 24);
+    QString text;
+    while (text.size() < 1024 * 1024) {
+        text += QStringLiteral("il. ");
+    }
+    SampleRenderer renderer;
+    const QImage sample = drawn(renderer, faceOf(file), text, styleOf(), wide);
+    const QString difference =
+        differenceFrom(line(file, text.left(wide.width()), kPixelSize, wide), sample);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY(inkRuns(sample).last().right() >= wide.width() - kPixelSize);
 }
 
 QTEST_MAIN(tst_SampleRenderer)
