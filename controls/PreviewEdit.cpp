@@ -116,6 +116,7 @@ void PreviewEdit::applyFont()
     QFont font;
     font.setFamilies(m_families);
     font.setStyleStrategy(QFont::NoFontMerging);
+    font.setHintingPreference(kTextHinting);
     qreal pixels = kDefaultCharacterHeight;
     if (m_characterHeight < 0) {
         pixels = -qreal(m_characterHeight);
