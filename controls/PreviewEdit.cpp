@@ -1,5 +1,6 @@
 #include "PreviewEdit.h"
 
+#include "ApplicationFonts.h"
 #include "Charsets.h"
 #include "CodePageInput.h"
 #include "InterfaceFont.h"
@@ -89,11 +90,12 @@ int PreviewEdit::pixelsPerInch() const
     return logicalDpiY() > 0 ? logicalDpiY() : 96;
 }
 
-void PreviewEdit::setFace(const QString& face, quint8 charset)
+void PreviewEdit::setFace(const QString& face, quint8 charset, const SampleFace& sample)
 {
     m_face = face;
     m_charset = charset;
-    m_families = familiesFor(face);
+    const QString copied = ApplicationFonts::familyOf(sample);
+    m_families = copied.isEmpty() ? familiesFor(face) : QStringList{copied};
     applyFont();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SampleFace.h"
+
 #include <QPlainTextEdit>
 
 // The editable preview text. Its font is described as the desktop's font dialogs of old
@@ -24,7 +26,9 @@ public:
     // Points as read back from the height, rounded.
     int pointSize() const;
 
-    void setFace(const QString& face, quint8 charset);
+    // `sample` is the face the font list drew the family with: the preview draws that face,
+    // given to Qt from a copy of its file. Without one, Qt finds the face by its name.
+    void setFace(const QString& face, quint8 charset, const SampleFace& sample = {});
     void setCharacterHeight(int height);
     // No bounds: 0 and negative sizes are kept as they are. A size whose pixel height does not
     // fit in an int gives a cell one pixel high, from the -1 that mulDiv answers then.

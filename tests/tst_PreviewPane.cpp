@@ -1,10 +1,13 @@
 #include "MainWindowFixture.h"
 
+#include "Charsets.h"
 #include "ErrorBoxes.h"
 #include "PreviewEdit.h"
+#include "SampleReference.h"
 #include "TestFiles.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -42,6 +45,9 @@ private Q_SLOTS:
     void arrowKeysSelect();
     void refreshLeavesPaneAlone();
     void previewDrawsInTheSelectedFamilyOnly();
+    void previewDrawsEachFamilyAsBefore_data();
+    void previewDrawsEachFamilyAsBefore();
+    void previewKeepsItsCopyOfAChangedFile();
     void wheelChangesSize_data();
     void wheelChangesSize();
     void mulDivAsTheDesktopDoes_data();
@@ -114,6 +120,68 @@ void tst_PreviewPane::previewDrawsInTheSelectedFamilyOnly()
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Kalmoria Western"));
     QVERIFY(QFontInfo(font).exactMatch());
     QCOMPARE(font.styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
+}
+
+void tst_PreviewPane::previewDrawsEachFamilyAsBefore_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("Japanese name") << QStringLiteral("カルモリア明朝") << "mincho";
+    QTest::newRow("regular beside its bold face")
+        << QStringLiteral("Kalmoria Western") << "western";
+    QTest::newRow("bold face only") << QStringLiteral("Kalmoria Heavy") << "heavy";
+    QTest::newRow("italic face only") << QStringLiteral("Kalmoria Slanted") << "slanted";
+    QTest::newRow("symbol") << QStringLiteral("Kalmoria Symbol") << "symbol";
+    QTest::newRow("in a collection too") << QStringLiteral("Kalmoria Greek") << "greek";
+    QTest::newRow("no code page bits") << QStringLiteral("Kalmoria NoBits") << "nobits";
+    QTest::newRow("bitmap strike") << QStringLiteral("Kalmoria Bitmap") << "bitmap";
+}
+
+// GIVEN a fixture family WHEN it is selected THEN the preview shows exactly the pixels that
+// it showed when Qt found the family by its name (committed pictures).
+void tst_PreviewPane::previewDrawsEachFamilyAsBefore()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, picture);
+    MainWindowFixture fixture;
+    auto* preview = fixture.child<QPlainTextEdit>("Preview");
+    preview->setPlainText(QStringLiteral("ABC abc αβ\nあい日本 _"));
+    QVERIFY(fixture.showAndActivate());
+    fixture.list()->setFocus();
+    QVERIFY(fixture.select(family));
+    const QImage drawn = preview->viewport()
+                             ->grab(QRect(0, 0, 200, 56))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage expected(QFINDTESTDATA("fixtures/preview/" + picture + ".png"));
+    if (drawn != expected.convertToFormat(QImage::Format_RGB32)) {
+        const QString saved = QDir::temp().filePath("preview-" + picture + ".png");
+        drawn.save(saved);
+        QFAIL(qPrintable("the preview differs from before: see " + saved));
+    }
+}
+
+// GIVEN a face the preview draws from its file WHEN the file is cut short under the program
+// (as a copy over it begins) THEN the preview goes on drawing the face, from its own copy.
+void tst_PreviewPane::previewKeepsItsCopyOfAChangedFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("late.ttf"));
+    QVERIFY(QFile::copy(SampleReference::kAppFonts + "/kalmoria-late.ttf", path));
+    PreviewEdit preview;
+    preview.setFrameShape(QFrame::NoFrame);
+    preview.resize(200, 60);
+    preview.setPlainText(QStringLiteral("ABC abc"));
+    preview.setPointSize(12);
+    preview.setFace(QStringLiteral("Kalmoria Late"), ANSI_CHARSET,
+                    SampleFace{FaceFile{QFile::encodeName(path), 0, 0, 1}, {}});
+    const QImage before = preview.viewport()->grab().toImage();
+    QCOMPARE(SampleReference::inkRuns(before).size(), 7); // the face draws its space too
+
+    QVERIFY(QFile::resize(path, 100));
+    preview.setPointSize(20); // a new size: Qt opens the face anew
+    preview.setPointSize(12);
+    QCOMPARE(preview.viewport()->grab().toImage(), before);
 }
 
 void tst_PreviewPane::wheelChangesSize_data()
