@@ -14,11 +14,15 @@ struct FontSetDeleter
 };
 using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
-// Every font of the current configuration, with `objects` (taken).
+// Every installed font of the current configuration, with `objects` (taken). Not the
+// configuration's application fonts: Qt adds there the fonts the program hands it, such as
+// the preview's copies in memory, which have no file.
 inline FontSet listFonts(FcObjectSet* objects)
 {
     FcPattern* all = FcPatternCreate();
-    FontSet fonts(FcFontList(nullptr, all, objects));
+    FcFontSet* installed = FcConfigGetFonts(nullptr, FcSetSystem);
+    FontSet fonts(installed ? FcFontSetList(nullptr, &installed, 1, all, objects)
+                            : FcFontSetCreate());
     FcObjectSetDestroy(objects);
     FcPatternDestroy(all);
     return fonts;
