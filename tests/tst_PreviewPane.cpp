@@ -1,12 +1,16 @@
 #include "MainWindowFixture.h"
 
 #include "Charsets.h"
+#include "Cp932.h"
 #include "ErrorBoxes.h"
+#include "FontListModel.h"
 #include "PreviewEdit.h"
 #include "SampleReference.h"
+#include "SampleRenderer.h"
 #include "TestFiles.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -48,6 +52,8 @@ private Q_SLOTS:
     void previewDrawsEachFamilyAsBefore_data();
     void previewDrawsEachFamilyAsBefore();
     void previewKeepsItsCopyOfAChangedFile();
+    void verticalFaceDrawnTurned_data();
+    void verticalFaceDrawnTurned();
     void wheelChangesSize_data();
     void wheelChangesSize();
     void mulDivAsTheDesktopDoes_data();
@@ -182,6 +188,74 @@ void tst_PreviewPane::previewKeepsItsCopyOfAChangedFile()
     preview.setPointSize(20); // a new size: Qt opens the face anew
     preview.setPointSize(12);
     QCOMPARE(preview.viewport()->grab().toImage(), before);
+}
+
+void tst_PreviewPane::verticalFaceDrawnTurned_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("scale 1") << 1.0;
+    QTest::newRow("scale 2") << 2.0;
+}
+
+// GIVEN the "@" face of a Japanese family selected WHEN the user types two kana and a letter
+// THEN each kana is the face's glyph turned a quarter counter-clockwise, as the list's
+// renderer turns it, the letter stays upright, and the typed text is saved at close. (The
+// fixture's turned boxes are wider than its advance: spaces keep them apart.)
+void tst_PreviewPane::verticalFaceDrawnTurned()
+{
+    QFETCH(qreal, ratio);
+    MainWindowFixture fixture;
+    fixture.child<QCheckBox>("ShowRowFont")->click();
+    auto* preview = fixture.child<QPlainTextEdit>("Preview");
+    preview->setPlainText(QString());
+    QVERIFY(fixture.showAndActivate());
+    QVERIFY(fixture.select(QStringLiteral("@カルモリア明朝")));
+    const auto face =
+        fixture.list()->currentIndex().data(FontListModel::SampleFaceRole).value<SampleFace>();
+    preview->setFocus();
+    for (const QString& typed : {QStringLiteral("あ"), QStringLiteral(" "), QStringLiteral("い"),
+                                 QStringLiteral(" "), QStringLiteral("A")}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+        QApplication::sendEvent(preview, &key);
+    }
+    fixture.list()->setFocus(); // no caret in the picture
+
+    QImage drawn(preview->viewport()->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::white);
+    preview->viewport()->render(&drawn);
+    drawn.setDevicePixelRatio(1);
+    const QList<QRect> glyphs = SampleReference::inkRuns(drawn);
+    QCOMPARE(glyphs.size(), 3);
+
+    SampleRenderer renderer;
+    const auto glyphOf = [&](const QString& text, bool turned) {
+        SampleStyle style;
+        style.pixelSize = preview->font().pixelSize();
+        style.devicePixelRatio = ratio;
+        style.vertical = turned;
+        const QSize cell(4 * style.pixelSize, 2 * style.pixelSize);
+        QImage image(cell * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        SampleRenderer::draw(painter, QRect(QPoint(), cell),
+                             renderer.render(face, style, cell, text));
+        painter.end();
+        image.setDevicePixelRatio(1);
+        return SampleReference::inkShape(image);
+    };
+    const auto shapeAt = [&](const QRect& glyph) {
+        return SampleReference::inkShape(drawn.copy(glyph));
+    };
+    QCOMPARE(shapeAt(glyphs[0]), glyphOf(QStringLiteral("あ"), true));
+    QCOMPARE(shapeAt(glyphs[1]), glyphOf(QStringLiteral("い"), true));
+    QCOMPARE(shapeAt(glyphs[2]), glyphOf(QStringLiteral("A"), false));
+    QVERIFY(glyphs[0].width() > glyphs[0].height()); // the box lies on its side
+
+    QVERIFY(fixture.window->close());
+    QVERIFY(readFile(fixture.dir.filePath(QStringLiteral("Preview.txt")))
+                .startsWith(Cp932::encode(QStringLiteral("あ い A"))));
 }
 
 void tst_PreviewPane::wheelChangesSize_data()
