@@ -14,17 +14,28 @@ struct FontSetDeleter
 };
 using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
-// Every installed font of the current configuration, with `objects` (taken). Not the
-// configuration's application fonts: Qt adds there the fonts the program hands it, such as
-// the preview's copies in memory, which have no file.
+// Every font of the current configuration, with `objects` (taken). Qt adds the fonts the
+// program hands it from memory (the preview's copies) to fontconfig's application fonts
+// under a name that is no file (":qmemoryfonts/N"); they are left out.
 inline FontSet listFonts(FcObjectSet* objects)
 {
     FcPattern* all = FcPatternCreate();
-    FcFontSet* installed = FcConfigGetFonts(nullptr, FcSetSystem);
-    FontSet fonts(installed ? FcFontSetList(nullptr, &installed, 1, all, objects)
-                            : FcFontSetCreate());
+    FontSet fonts(FcFontList(nullptr, all, objects));
     FcObjectSetDestroy(objects);
     FcPatternDestroy(all);
+    if (fonts) {
+        int kept = 0;
+        for (int i = 0; i < fonts->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+                file[0] != '/') {
+                FcPatternDestroy(fonts->fonts[i]);
+                continue;
+            }
+            fonts->fonts[kept++] = fonts->fonts[i];
+        }
+        fonts->nfont = kept;
+    }
     return fonts;
 }
 
