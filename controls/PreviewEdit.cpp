@@ -1,5 +1,6 @@
 #include "PreviewEdit.h"
 
+#include "ApplicationFonts.h"
 #include "Charsets.h"
 #include "CodePageInput.h"
 #include "InterfaceFont.h"
@@ -7,6 +8,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
 #include <QWheelEvent>
 
 #include <limits>
@@ -14,6 +17,7 @@
 namespace {
 
 constexpr int kDefaultCharacterHeight = 16;
+constexpr int kMaximumTurnedPixels = 1024;
 
 // The pixel size whose line (ascent plus descent) is `cellHeight` pixels in this family,
 // computed in floating point and kept to what can be drawn.
@@ -89,11 +93,13 @@ int PreviewEdit::pixelsPerInch() const
     return logicalDpiY() > 0 ? logicalDpiY() : 96;
 }
 
-void PreviewEdit::setFace(const QString& face, quint8 charset)
+void PreviewEdit::setFace(const QString& face, quint8 charset, const SampleFace& sample)
 {
     m_face = face;
     m_charset = charset;
-    m_families = familiesFor(face);
+    m_sample = sample;
+    const QString copied = ApplicationFonts::familyOf(sample);
+    m_families = copied.isEmpty() ? familiesFor(face) : QStringList{copied};
     applyFont();
 }
 
@@ -116,6 +122,7 @@ void PreviewEdit::applyFont()
     QFont font;
     font.setFamilies(m_families);
     font.setStyleStrategy(QFont::NoFontMerging);
+    font.setHintingPreference(kTextHinting);
     qreal pixels = kDefaultCharacterHeight;
     if (m_characterHeight < 0) {
         pixels = -qreal(m_characterHeight);
@@ -124,4 +131,45 @@ void PreviewEdit::applyFont()
     }
     font.setPixelSize(qRound(qMin(pixels, qreal(MaximumPixelSize))));
     setFont(font);
+    turnIfVertical(font.pixelSize());
+}
+
+// Qt keeps laying the text out, drawing the selection and the caret and editing, in the base
+// family; its glyphs are made invisible and the turned ones drawn over them. Beyond
+// kMaximumTurnedPixels the text stays upright: each glyph is drawn whole into an image.
+void PreviewEdit::turnIfVertical(int pixelSize)
+{
+    const bool turned =
+        VerticalFace::isVertical(m_face) && !m_sample.isNull() && pixelSize <= kMaximumTurnedPixels;
+    if (turned && !m_turned.isActive()) {
+        m_inks = palette();
+        QPalette invisible = m_inks;
+        invisible.setColor(QPalette::Text, Qt::transparent);
+        invisible.setColor(QPalette::HighlightedText, Qt::transparent);
+        setPalette(invisible);
+    } else if (!turned && m_turned.isActive()) {
+        setPalette(m_inks);
+    }
+    m_turned.setFace(turned ? m_sample : SampleFace(), pixelSize);
+}
+
+void PreviewEdit::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!m_turned.isActive()) {
+        return;
+    }
+    QPainter painter(viewport());
+    const QTextCursor cursor = textCursor();
+    const QRgb pen = m_inks.color(QPalette::Text).rgba();
+    const QRgb selectedPen = m_inks.color(QPalette::HighlightedText).rgba();
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF bounds = blockBoundingGeometry(block).translated(offset);
+        if (bounds.top() > event->rect().bottom()) {
+            break;
+        }
+        m_turned.drawBlock(painter, block, bounds.topLeft(), cursor.selectionStart(),
+                           cursor.selectionEnd(), pen, selectedPen);
+    }
 }

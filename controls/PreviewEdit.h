@@ -1,11 +1,15 @@
 #pragma once
 
+#include "SampleFace.h"
+#include "TurnedText.h"
+
 #include <QPlainTextEdit>
 
 // The editable preview text. Its font is described as the desktop's font dialogs of old
 // did: a face, a character set and a character height in pixels (negative: the character
 // height, positive: the cell height, 0: a default), with the size in points derived from it.
-// A wheel turn makes the text a point smaller or larger for each notch.
+// A wheel turn makes the text a point smaller or larger for each notch. A vertical "@" face
+// is laid out and edited in its base family and drawn turned, as the font list draws it.
 class PreviewEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -24,7 +28,9 @@ public:
     // Points as read back from the height, rounded.
     int pointSize() const;
 
-    void setFace(const QString& face, quint8 charset);
+    // `sample` is the face the font list drew the family with: the preview draws that face,
+    // given to Qt from a copy of its file. Without one, Qt finds the face by its name.
+    void setFace(const QString& face, quint8 charset, const SampleFace& sample = {});
     void setCharacterHeight(int height);
     // No bounds: 0 and negative sizes are kept as they are. A size whose pixel height does not
     // fit in an int gives a cell one pixel high, from the -1 that mulDiv answers then.
@@ -36,14 +42,19 @@ Q_SIGNALS:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     static QStringList familiesFor(const QString& face);
     int pixelsPerInch() const;
     void applyFont();
+    void turnIfVertical(int pixelSize);
 
     QString m_face;
     QStringList m_families; // what the font asks for: the face, its base family or stand-in
+    SampleFace m_sample;
+    TurnedText m_turned;
+    QPalette m_inks; // the text's colours while Qt's own glyphs are made invisible
     quint8 m_charset;
     int m_characterHeight = -21;
 };

@@ -73,8 +73,8 @@ PreviewPanel::PreviewPanel(QWidget* parent)
     layout->addWidget(m_preview);
 }
 
-void PreviewPanel::showFamily(const QString& family, quint8 charset)
+void PreviewPanel::showFamily(const QString& family, quint8 charset, const SampleFace& sample)
 {
-    m_preview->setFace(family, charset);
+    m_preview->setFace(family, charset, sample);
     m_familyLabel->setText(family);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SampleFace.h"
+
 #include <QFrame>
 
 class BevelLabel;
@@ -15,7 +17,7 @@ public:
 
     PreviewEdit* preview() const { return m_preview; }
     // Names the family above the preview and draws the preview in it.
-    void showFamily(const QString& family, quint8 charset);
+    void showFamily(const QString& family, quint8 charset, const SampleFace& sample);
 
 private:
     BevelLabel* m_familyLabel;

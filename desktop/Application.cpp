@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Cp932.h"
+#include "InterfaceFont.h"
 
 #include <QMessageBox>
 #include <QProxyStyle>
@@ -26,6 +27,10 @@ public:
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setStyle(new ApplicationStyle);
+    // Menus, boxes and every widget whose font names only a family inherit the hinting.
+    QFont hinted = font();
+    hinted.setHintingPreference(kTextHinting);
+    setFont(hinted);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

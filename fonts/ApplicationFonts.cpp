@@ -1,13 +1,115 @@
 #include "ApplicationFonts.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QSet>
 
+#include <unistd.h>
+
+namespace {
+
+bool hasGuiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// A font file as Qt holds it: what it was given and the family of each face.
+struct Copy
+{
+    QByteArray path;
+    qint64 modified = 0;
+    int id = -1; // Qt's; -1 when the file could not be read or Qt took nothing from it
+    qint64 bytes = 0;
+    QStringList families;
+};
+
+// The copies given to Qt, the most recently asked for first.
+QList<Copy>& copies()
+{
+    static QList<Copy> given;
+    return given;
+}
+
+// The whole file when it is a regular file of at most MaximumCopy bytes; empty otherwise.
+QByteArray readWhole(const QByteArray& path)
+{
+    struct stat info
+    {
+    };
+    const int fd = openRegularFile(path, info);
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray data;
+    if (info.st_size > 0 && info.st_size <= ApplicationFonts::MaximumCopy) {
+        data.resize(qsizetype(info.st_size));
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const ssize_t got = ::read(fd, data.data() + done, size_t(data.size() - done));
+            if (got <= 0) {
+                break; // cut short under us: no copy rather than half a font
+            }
+            done += got;
+        }
+        if (done < data.size()) {
+            data.clear();
+        }
+    }
+    ::close(fd);
+    return data;
+}
+
+// The copy of `file`'s font file, given to Qt now when it was not yet, and made the most
+// recently asked for.
+const Copy& copyOf(const FaceFile& file)
+{
+    QList<Copy>& given = copies();
+    const auto found = std::find_if(given.begin(), given.end(), [&](const Copy& copy) {
+        return copy.path == file.path && copy.modified == file.modified;
+    });
+    if (found != given.end()) {
+        given.move(found - given.begin(), 0);
+        return given.first();
+    }
+    Copy copy{file.path, file.modified};
+    const QByteArray data = readWhole(file.path);
+    if (!data.isEmpty()) {
+        copy.id = QFontDatabase::addApplicationFontFromData(data);
+    }
+    if (copy.id >= 0) {
+        copy.bytes = data.size();
+        copy.families = QFontDatabase::applicationFontFamilies(copy.id);
+    }
+    given.prepend(copy);
+    return given.first();
+}
+
+// Drops the copies least recently asked for, beyond the `keep` most recent ones, while they
+// hold more than MaximumCopies.
+void trimCopies(qsizetype keep)
+{
+    QList<Copy>& given = copies();
+    qint64 bytes = 0;
+    for (const Copy& copy : given) {
+        bytes += copy.bytes;
+    }
+    while (given.size() > keep && bytes > ApplicationFonts::MaximumCopies) {
+        bytes -= given.last().bytes;
+        if (given.last().id >= 0) {
+            QFontDatabase::removeApplicationFont(given.last().id);
+        }
+        given.removeLast();
+    }
+}
+
+} // namespace
+
 int ApplicationFonts::addUnknown(const QList<Family>& families)
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (!hasGuiApplication()) {
         return 0;
     }
     // One list of Qt's families for all: QFontDatabase::hasFamily() builds it anew per call.
@@ -29,4 +131,24 @@ int ApplicationFonts::addUnknown(const QList<Family>& families)
         ++added;
     }
     return added;
+}
+
+QString ApplicationFonts::familyOf(const SampleFace& face)
+{
+    if (face.isNull() || !hasGuiApplication()) {
+        return {};
+    }
+    // A bitmap family's strikes all, so that Qt chooses among them by size as it would.
+    const QList<FaceFile> files = face.files();
+    bool complete = true;
+    for (auto file = files.crbegin(); file != files.crend(); ++file) {
+        complete = copyOf(*file).id >= 0 && complete;
+    }
+    trimCopies(files.size());
+    if (!complete) {
+        return {};
+    }
+    // Qt names the faces of a file in their order; a named instance is its face's family.
+    const QStringList& families = copies().first().families;
+    return families.value(face.file.index & 0xFFFF, families.value(0));
 }

@@ -14,13 +14,28 @@ struct FontSetDeleter
 };
 using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
-// Every font of the current configuration, with `objects` (taken).
+// Every font of the current configuration, with `objects` (taken). Qt adds the fonts the
+// program hands it from memory (the preview's copies) to fontconfig's application fonts
+// under a name that is no file (":qmemoryfonts/N"); they are left out.
 inline FontSet listFonts(FcObjectSet* objects)
 {
     FcPattern* all = FcPatternCreate();
     FontSet fonts(FcFontList(nullptr, all, objects));
     FcObjectSetDestroy(objects);
     FcPatternDestroy(all);
+    if (fonts) {
+        int kept = 0;
+        for (int i = 0; i < fonts->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+                file[0] != '/') {
+                FcPatternDestroy(fonts->fonts[i]);
+                continue;
+            }
+            fonts->fonts[kept++] = fonts->fonts[i];
+        }
+        fonts->nfont = kept;
+    }
     return fonts;
 }
 

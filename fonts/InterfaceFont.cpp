@@ -58,5 +58,6 @@ QFont interfaceFont(int pixelHeight, bool bold)
     QFont font(family);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
+    font.setHintingPreference(kTextHinting);
     return font;
 }

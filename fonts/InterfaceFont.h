@@ -7,4 +7,11 @@
 // name to a Latin font without kana), and the name is mapped to that family once.
 QFont interfaceFont(int pixelHeight, bool bold = false);
 
+// How every text of the program is hinted. Full hinting runs a face's own instructions, and
+// some round both edges of a thin stroke to one pixel line (IPA Gothic's "_" vanishes at 8 to
+// 20 pixels); FreeType's antialiased rasterizer then draws nothing, having no dropout control.
+// Hinting along the vertical alone, as most desktops choose and as the list's samples are
+// drawn, keeps every stroke.
+inline constexpr QFont::HintingPreference kTextHinting = QFont::PreferVerticalHinting;
+
 inline const QString kInterfaceFontName = QStringLiteral("ＭＳ Ｐゴシック");

@@ -1,10 +1,17 @@
 #include "MainWindowFixture.h"
 
+#include "Charsets.h"
+#include "Cp932.h"
 #include "ErrorBoxes.h"
+#include "FontListModel.h"
 #include "PreviewEdit.h"
+#include "SampleReference.h"
+#include "SampleRenderer.h"
 #include "TestFiles.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -42,6 +49,11 @@ private Q_SLOTS:
     void arrowKeysSelect();
     void refreshLeavesPaneAlone();
     void previewDrawsInTheSelectedFamilyOnly();
+    void previewDrawsEachFamilyAsBefore_data();
+    void previewDrawsEachFamilyAsBefore();
+    void previewKeepsItsCopyOfAChangedFile();
+    void verticalFaceDrawnTurned_data();
+    void verticalFaceDrawnTurned();
     void wheelChangesSize_data();
     void wheelChangesSize();
     void mulDivAsTheDesktopDoes_data();
@@ -114,6 +126,136 @@ void tst_PreviewPane::previewDrawsInTheSelectedFamilyOnly()
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Kalmoria Western"));
     QVERIFY(QFontInfo(font).exactMatch());
     QCOMPARE(font.styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
+}
+
+void tst_PreviewPane::previewDrawsEachFamilyAsBefore_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("Japanese name") << QStringLiteral("カルモリア明朝") << "mincho";
+    QTest::newRow("regular beside its bold face")
+        << QStringLiteral("Kalmoria Western") << "western";
+    QTest::newRow("bold face only") << QStringLiteral("Kalmoria Heavy") << "heavy";
+    QTest::newRow("italic face only") << QStringLiteral("Kalmoria Slanted") << "slanted";
+    QTest::newRow("symbol") << QStringLiteral("Kalmoria Symbol") << "symbol";
+    QTest::newRow("in a collection too") << QStringLiteral("Kalmoria Greek") << "greek";
+    QTest::newRow("no code page bits") << QStringLiteral("Kalmoria NoBits") << "nobits";
+    QTest::newRow("bitmap strike") << QStringLiteral("Kalmoria Bitmap") << "bitmap";
+}
+
+// GIVEN a fixture family WHEN it is selected THEN the preview shows exactly the pixels that
+// it showed when Qt found the family by its name (committed pictures).
+void tst_PreviewPane::previewDrawsEachFamilyAsBefore()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, picture);
+    MainWindowFixture fixture;
+    auto* preview = fixture.child<QPlainTextEdit>("Preview");
+    preview->setPlainText(QStringLiteral("ABC abc αβ\nあい日本 _"));
+    QVERIFY(fixture.showAndActivate());
+    fixture.list()->setFocus();
+    QVERIFY(fixture.select(family));
+    const QImage drawn = preview->viewport()
+                             ->grab(QRect(0, 0, 200, 56))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage expected(QFINDTESTDATA("fixtures/preview/" + picture + ".png"));
+    if (drawn != expected.convertToFormat(QImage::Format_RGB32)) {
+        const QString saved = QDir::temp().filePath("preview-" + picture + ".png");
+        drawn.save(saved);
+        QFAIL(qPrintable("the preview differs from before: see " + saved));
+    }
+}
+
+// GIVEN a face the preview draws from its file WHEN the file is cut short under the program
+// (as a copy over it begins) THEN the preview goes on drawing the face, from its own copy.
+void tst_PreviewPane::previewKeepsItsCopyOfAChangedFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("late.ttf"));
+    QVERIFY(QFile::copy(SampleReference::kAppFonts + "/kalmoria-late.ttf", path));
+    PreviewEdit preview;
+    preview.setFrameShape(QFrame::NoFrame);
+    preview.resize(200, 60);
+    preview.setPlainText(QStringLiteral("ABC abc"));
+    preview.setPointSize(12);
+    preview.setFace(QStringLiteral("Kalmoria Late"), ANSI_CHARSET,
+                    SampleFace{FaceFile{QFile::encodeName(path), 0, 0, 1}, {}});
+    const QImage before = preview.viewport()->grab().toImage();
+    QCOMPARE(SampleReference::inkRuns(before).size(), 7); // the face draws its space too
+
+    QVERIFY(QFile::resize(path, 100));
+    preview.setPointSize(20); // a new size: Qt opens the face anew
+    preview.setPointSize(12);
+    QCOMPARE(preview.viewport()->grab().toImage(), before);
+}
+
+void tst_PreviewPane::verticalFaceDrawnTurned_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("scale 1") << 1.0;
+    QTest::newRow("scale 2") << 2.0;
+}
+
+// GIVEN the "@" face of a Japanese family selected WHEN the user types two kana and a letter
+// THEN each kana is the face's glyph turned a quarter counter-clockwise, as the list's
+// renderer turns it, the letter stays upright, and the typed text is saved at close. (The
+// fixture's turned boxes are wider than its advance: spaces keep them apart.)
+void tst_PreviewPane::verticalFaceDrawnTurned()
+{
+    QFETCH(qreal, ratio);
+    MainWindowFixture fixture;
+    fixture.child<QCheckBox>("ShowRowFont")->click();
+    auto* preview = fixture.child<QPlainTextEdit>("Preview");
+    preview->setPlainText(QString());
+    QVERIFY(fixture.showAndActivate());
+    QVERIFY(fixture.select(QStringLiteral("@カルモリア明朝")));
+    const auto face =
+        fixture.list()->currentIndex().data(FontListModel::SampleFaceRole).value<SampleFace>();
+    preview->setFocus();
+    for (const QString& typed : {QStringLiteral("あ"), QStringLiteral(" "), QStringLiteral("い"),
+                                 QStringLiteral(" "), QStringLiteral("A")}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+        QApplication::sendEvent(preview, &key);
+    }
+    fixture.list()->setFocus(); // no caret in the picture
+
+    QImage drawn(preview->viewport()->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::white);
+    preview->viewport()->render(&drawn);
+    drawn.setDevicePixelRatio(1);
+    const QList<QRect> glyphs = SampleReference::inkRuns(drawn);
+    QCOMPARE(glyphs.size(), 3);
+
+    SampleRenderer renderer;
+    const auto glyphOf = [&](const QString& text, bool turned) {
+        SampleStyle style;
+        style.pixelSize = preview->font().pixelSize();
+        style.devicePixelRatio = ratio;
+        style.vertical = turned;
+        const QSize cell(4 * style.pixelSize, 2 * style.pixelSize);
+        QImage image(cell * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        SampleRenderer::draw(painter, QRect(QPoint(), cell),
+                             renderer.render(face, style, cell, text));
+        painter.end();
+        image.setDevicePixelRatio(1);
+        return SampleReference::inkShape(image);
+    };
+    const auto shapeAt = [&](const QRect& glyph) {
+        return SampleReference::inkShape(drawn.copy(glyph));
+    };
+    QCOMPARE(shapeAt(glyphs[0]), glyphOf(QStringLiteral("あ"), true));
+    QCOMPARE(shapeAt(glyphs[1]), glyphOf(QStringLiteral("い"), true));
+    QCOMPARE(shapeAt(glyphs[2]), glyphOf(QStringLiteral("A"), false));
+    QVERIFY(glyphs[0].width() > glyphs[0].height()); // the box lies on its side
+
+    QVERIFY(fixture.window->close());
+    QVERIFY(readFile(fixture.dir.filePath(QStringLiteral("Preview.txt")))
+                .startsWith(Cp932::encode(QStringLiteral("あ い A"))));
 }
 
 void tst_PreviewPane::wheelChangesSize_data()

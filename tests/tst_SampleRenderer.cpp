@@ -144,6 +144,8 @@ void tst_SampleRenderer::drawsTheFacesOwnGlyphs_data()
         << "ABC abc" << false << "ABC abc";
     QTest::newRow("bold face") << kFixtureFonts + "/kalmoria-western-bold.ttf"
                                << "Abc" << false << "Abc";
+    QTest::newRow("a thin stroke below the hhea line box") << kAppFonts + "/kalmoria-low-line.ttf"
+                                                           << "a_b" << false << "a_b";
 }
 
 void tst_SampleRenderer::drawsTheFacesOwnGlyphs()
