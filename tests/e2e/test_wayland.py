@@ -1,37 +1,95 @@
 #!/usr/bin/python3
-"""End to end under a Wayland compositor: the built program, a native Wayland client
-(QT_QPA_PLATFORM=wayland, no DISPLAY), draws its rows, takes typed text into the preview
-and saves it when its 終了 command closes the window; the hint of "always on top" says that
-the compositor decides.
+"""End to end under a Wayland compositor, weston: the built program as a native Wayland
+client (QT_QPA_PLATFORM=wayland, no DISPLAY).
 
-The compositor is weston. Its headless backend has no seat, so nothing could type into a
-client; its X11 backend, a window on the test's Xvfb, gives it a keyboard and a mouse fed by
-XTEST and shows its output where the test can read the pixels. The kiosk shell puts the
-window at the output's origin, undecorated, so widget positions need no window placement.
+First under weston's headless backend, as on a machine with no screen at all: the window
+comes up, weston's screenshooter shows its rows drawn, and SIGTERM saves both files. That
+backend has no seat, so nothing can type there; the rest runs under weston's X11 backend, a
+window on the test's Xvfb that gives the compositor a keyboard and a mouse fed by XTEST and
+shows its output where the test reads the pixels: text typed into the preview is saved when
+the 終了 command closes the window, and the hint of "always on top" says that the compositor
+decides. The kiosk shell puts the window at the output's origin, undecorated, so widget
+positions need no window placement.
 usage: test_wayland.py <built kalmoria>"""
+import glob
 import os
 import shutil
+import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 import x11
 
 OUTPUT = (1000, 740)
 FILE_MENU, OPTION_MENU = (30, 7), (100, 7)  # the menu bar's captions, at the output's top left
 SOCKET = "kalmoria-e2e"
+BACKENDS = {"headless": ["--backend=headless-backend.so", "--use-pixman", "--debug"],
+            "x11": ["--backend=x11-backend.so", "--use-pixman"]}
+
+
+def read_png(path):
+    """An 8-bit RGB or RGBA PNG, as weston's screenshooter writes it, as an x11.Image."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError("unexpected PNG: depth %d, colour type %d" % (depth, colour))
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                guess = left + up - corner
+                nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
+                              (abs(guess - corner), 2, corner))[2]
+                line[i] = (line[i] + nearest) & 0xFF
+        rows.append(line)
+        previous = line
+    pixels = bytearray()
+    for line in rows:
+        for x in range(width):
+            red, green, blue = line[x * channels:x * channels + 3]
+            pixels += bytes((blue, green, red, 0))
+    return x11.Image(0, 0, width, height, bytes(pixels))
 
 
 class Weston:
-    """weston on the current X display, in a runtime folder of its own."""
+    """weston with the kiosk shell, in a runtime folder of its own: "headless", or "x11" as a
+    window on the current X display."""
+
+    def __init__(self, backend):
+        self.backend = backend
 
     def __enter__(self):
         self.runtime = tempfile.mkdtemp(prefix="kalmoria-wayland-")
         os.chmod(self.runtime, 0o700)
         self.process = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--shell=kiosk-shell.so", "--use-pixman",
-             "--socket=" + SOCKET, "--idle-time=0",
+            ["weston", "--shell=kiosk-shell.so", "--socket=" + SOCKET, "--idle-time=0"]
+            + BACKENDS[self.backend] + [
              "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1]],
             env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime),
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -39,12 +97,14 @@ class Weston:
                        or self.process.poll() is not None, what="weston's socket")
         if self.process.poll() is not None:
             raise RuntimeError("weston did not start: %s" % self.process.stderr.read().decode())
-        self.disp = x11.open_display()
-        self.window = x11.find_window(self.disp, "Weston Compositor - screen0")
+        if self.backend == "x11":
+            self.disp = x11.open_display()
+            self.window = x11.find_window(self.disp, "Weston Compositor - screen0")
         return self
 
     def __exit__(self, *exception):
-        self.disp.close()
+        if self.backend == "x11":
+            self.disp.close()
         self.process.terminate()
         self.process.wait()
         shutil.rmtree(self.runtime, ignore_errors=True)
@@ -54,6 +114,15 @@ class Weston:
         environment.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=SOCKET,
                            XDG_RUNTIME_DIR=self.runtime, KALMORIA_SCREEN_REPORT=report)
         return environment
+
+    def screenshot(self, folder):
+        """The whole output, taken by weston's screenshooter (the headless backend)."""
+        for old in glob.glob(os.path.join(folder, "wayland-screenshot-*.png")):
+            os.remove(old)
+        subprocess.run(["weston-screenshooter"], cwd=folder, timeout=x11.DEFAULT_TIMEOUT,
+                       env=dict(os.environ, WAYLAND_DISPLAY=SOCKET, XDG_RUNTIME_DIR=self.runtime),
+                       check=True)
+        return read_png(glob.glob(os.path.join(folder, "wayland-screenshot-*.png"))[0])
 
     def output_point(self, point):
         """Where a point of the output (the client's window) is on the X screen."""
@@ -86,14 +155,22 @@ def ink_rows(image):
             if any(x11.luminance(image.rgb(x, y)) < 128 for x in range(image.width))]
 
 
-def check_rows_drawn(weston, report):
-    rect = in_window(report.read(), report.widget("FontList")["rect"])
-    x, y = weston.output_point(rect[:2])
-    image = x11.wait_for_still_pixels(weston.disp, (x, y, rect[2], rect[3]))
-    rows = ink_rows(image)
-    if len(rows) < 20:
-        image.write_ppm("wayland-list.ppm")
-        raise AssertionError("the font list shows no rows (ink on %d lines)" % len(rows))
+def font_list_rect(report):
+    return in_window(report.read(), report.widget("FontList")["rect"])
+
+
+def shows_rows(image):
+    """Several lines of names and samples, more than the list's header alone holds."""
+    return len(ink_rows(image)) >= 20
+
+
+def crop(image, rect):
+    x, y, width, height = rect
+    pixels = bytearray()
+    for row in range(y, y + height):
+        at = (row * image.width + x) * 4
+        pixels += image._data[at:at + width * 4]
+    return x11.Image(x, y, width, height, bytes(pixels))
 
 
 def check_stays_on_top_hint(weston, report):
@@ -117,37 +194,82 @@ def type_into_preview(weston, report):
     x11.type_text(weston.disp, "wayland")
 
 
-def main():
-    built = sys.argv[1]
-    with tempfile.TemporaryDirectory() as folder, Weston() as weston:
+class Client:
+    """A copy of the built program in a folder of its own, a client of `weston`."""
+
+    def __init__(self, built, folder, weston):
         executable = os.path.join(folder, "kalmoria")
         shutil.copy2(built, executable)
-        report = x11.ScreenReport(os.path.join(folder, "screen-report.json"))
-        process = subprocess.Popen([executable], cwd=folder,
-                                   env=weston.client_environment(report.path),
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.folder = folder
+        self.report = x11.ScreenReport(os.path.join(folder, "screen-report.json"))
+        self.process = subprocess.Popen([executable], cwd=folder,
+                                        env=weston.client_environment(self.report.path),
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.report.wait_for_window("KalmoriaMainForm")
+
+    def ended(self):
+        """Waits for the end; raises unless the status is 0."""
         try:
-            report.wait_for_window("KalmoriaMainForm")
-            check_rows_drawn(weston, report)
-            type_into_preview(weston, report)
-            check_stays_on_top_hint(weston, report)
+            code = self.process.wait(timeout=x11.DEFAULT_TIMEOUT)
+        finally:
+            if self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+        if code != 0:
+            raise AssertionError("exit code %d: %s" % (
+                code, self.process.stderr.read().decode(errors="replace")))
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def read(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return f.read()
+
+
+def headless_run(built):
+    with tempfile.TemporaryDirectory() as folder, Weston("headless") as weston:
+        client = Client(built, folder, weston)
+        try:
+            rect = font_list_rect(client.report)
+            x11.wait_until(lambda: shows_rows(crop(weston.screenshot(folder), rect)),
+                           what="the font list's rows in weston's screenshot")
+            client.process.send_signal(signal.SIGTERM)
+            client.ended()
+        finally:
+            client.kill()
+        for name in ("Kalmoria.ini", "Preview.txt"):
+            if not client.read(name):
+                raise AssertionError("%s is empty" % name)
+
+
+def typing_run(built):
+    with tempfile.TemporaryDirectory() as folder, Weston("x11") as weston:
+        client = Client(built, folder, weston)
+        try:
+            rect = font_list_rect(client.report)
+            x, y = weston.output_point(rect[:2])
+            x11.wait_until(lambda: shows_rows(x11.grab(weston.disp, (x, y, rect[2], rect[3]))),
+                           what="the font list's rows on the X11 backend's output")
+            type_into_preview(weston, client.report)
+            check_stays_on_top_hint(weston, client.report)
             time.sleep(0.3)
             weston.click(FILE_MENU)
             weston.keys((None, "e"))  # 終了
-            code = process.wait(timeout=x11.DEFAULT_TIMEOUT)
+            client.ended()
         finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
-        stderr = process.stderr.read().decode(errors="replace")
-        if code != 0:
-            raise AssertionError("exit code %d: %s" % (code, stderr))
-        with open(os.path.join(folder, "Preview.txt"), "rb") as f:
-            text = f.read()
+            client.kill()
+        text = client.read("Preview.txt")
         if not text.startswith(b"wayland1234567890"):
             raise AssertionError("Preview.txt begins %r" % text[:40])
-        if not os.path.exists(os.path.join(folder, "Kalmoria.ini")):
-            raise AssertionError("Kalmoria.ini was not written")
+        client.read("Kalmoria.ini")
+
+
+def main():
+    headless_run(sys.argv[1])
+    typing_run(sys.argv[1])
     return 0
 
 
