@@ -22,13 +22,19 @@ import tempfile
 import time
 import zlib
 
+from Xlib import X
+from Xlib.ext import xtest
+
 import x11
 
 OUTPUT = (1000, 740)
 FILE_MENU, OPTION_MENU = (30, 7), (100, 7)  # the menu bar's captions, at the output's top left
 SOCKET = "kalmoria-e2e"
-BACKENDS = {"headless": ["--backend=headless-backend.so", "--use-pixman", "--debug"],
-            "x11": ["--backend=x11-backend.so", "--use-pixman"]}
+PANEL_HEIGHT = 32  # the desktop shell's panel at the top of the output
+# The kiosk shell shows nothing on the headless backend's screenshots; the desktop shell does.
+BACKENDS = {"headless": ["--backend=headless-backend.so", "--shell=desktop-shell.so",
+                         "--use-pixman", "--debug"],
+            "x11": ["--backend=x11-backend.so", "--shell=kiosk-shell.so", "--use-pixman"]}
 
 
 def read_png(path):
@@ -88,7 +94,7 @@ class Weston:
         self.runtime = tempfile.mkdtemp(prefix="kalmoria-wayland-")
         os.chmod(self.runtime, 0o700)
         self.process = subprocess.Popen(
-            ["weston", "--shell=kiosk-shell.so", "--socket=" + SOCKET, "--idle-time=0"]
+            ["weston", "--socket=" + SOCKET, "--idle-time=0"]
             + BACKENDS[self.backend] + [
              "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1]],
             env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime),
@@ -100,6 +106,7 @@ class Weston:
         if self.backend == "x11":
             self.disp = x11.open_display()
             self.window = x11.find_window(self.disp, "Weston Compositor - screen0")
+            x11.focus_window(self.disp, self.window)  # weston's seat takes the X keyboard
         return self
 
     def __exit__(self, *exception):
@@ -113,6 +120,8 @@ class Weston:
         environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
         environment.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=SOCKET,
                            XDG_RUNTIME_DIR=self.runtime, KALMORIA_SCREEN_REPORT=report)
+        if self.backend == "headless":  # the window's surface is its widgets alone
+            environment["QT_WAYLAND_DISABLE_WINDOWDECORATION"] = "1"
         return environment
 
     def screenshot(self, folder):
@@ -134,11 +143,16 @@ class Weston:
         weston takes the pointer as on its output only from an EnterNotify."""
         x11.move_mouse(self.disp, OUTPUT[0] + 10, OUTPUT[1] + 10)
         x11.move_mouse(self.disp, *self.output_point(point))
+        time.sleep(0.2)
+        # A hand's press and release, apart: a menu opened and released at once may close.
+        xtest.fake_input(self.disp, X.ButtonPress, 1)
+        self.disp.sync()
         time.sleep(0.1)
-        x11.click(self.disp, *self.output_point(point))
+        xtest.fake_input(self.disp, X.ButtonRelease, 1)
+        self.disp.sync()
+        time.sleep(0.2)
 
     def keys(self, *chords):
-        x11.focus_window(self.disp, self.window)
         x11.press_keys(self.disp, chords)
 
 
@@ -156,12 +170,29 @@ def ink_rows(image):
 
 
 def font_list_rect(report):
-    return in_window(report.read(), report.widget("FontList")["rect"])
+    """Inside the list's frame and the dotted focus rectangle's sides, which are dark on
+    every line even when the list is empty."""
+    x, y, width, height = in_window(report.read(), report.widget("FontList")["rect"])
+    return x + 6, y + 3, width - 12, height - 6
 
 
 def shows_rows(image):
-    """Several lines of names and samples, more than the list's header alone holds."""
-    return len(ink_rows(image)) >= 20
+    """Several lines of names and samples on the list's light face: more than the focus
+    rectangle of an empty list, and not the black of an output not drawn yet."""
+    levels = sorted(x11.luminance(image.rgb(x, y))
+                    for y in range(0, image.height, 4) for x in range(0, image.width, 4))
+    return levels[len(levels) // 2] > 200 and len(ink_rows(image)) >= 20
+
+
+def changed_box(before, after):
+    """The smallest rectangle that holds every pixel that differs between the two images,
+    below the desktop shell's panel (its clock changes)."""
+    rows = [y for y in range(PANEL_HEIGHT, after.height) if before.row(y) != after.row(y)]
+    if not rows:
+        return None
+    columns = [x for x in range(after.width)
+               if any(before.rgb(x, y) != after.rgb(x, y) for y in rows[::8])]
+    return columns[0], rows[0], columns[-1] - columns[0] + 1, rows[-1] - rows[0] + 1
 
 
 def crop(image, rect):
@@ -177,10 +208,16 @@ def check_stays_on_top_hint(weston, report):
     """The hint of 常に手前表示 says that the compositor decides, as the status bar shows it
     while the item is highlighted."""
     weston.click(OPTION_MENU)
-    weston.keys((None, "Down"), (None, "Down"))
-    hint = report.wait(lambda r: "Wayland" in (x11.widget_in(r, "StatusPanel0") or {})
-                       .get("caption", ""), what="the hint of 常に手前表示")
-    caption = x11.widget_in(hint, "StatusPanel0")["caption"]
+
+    def highlighted():  # Down steps through the menu's two items once its popup has the keys
+        weston.keys((None, "Down"))
+        shown = (x11.widget_in(report.read(), "StatusPanel0") or {}).get("caption", "")
+        return shown if "Wayland" in shown else None
+    try:
+        caption = x11.wait_until(highlighted, what="the hint of 常に手前表示", interval=0.3)
+    except TimeoutError:
+        x11.grab(weston.disp, weston.output_point((0, 0)) + OUTPUT).write_ppm("wayland-hint.ppm")
+        raise
     if "Alt+Space" not in caption:
         raise AssertionError("hint: %r" % caption)
     weston.keys((None, "Escape"))
@@ -188,8 +225,10 @@ def check_stays_on_top_hint(weston, report):
 
 def type_into_preview(weston, report):
     rect = in_window(report.read(), report.widget("Preview")["rect"])
-    weston.click(x11.centre(rect))
-    report.wait_for_focus("Preview")
+    def focused():  # a click while the window is still being activated can be lost
+        weston.click(x11.centre(rect))
+        return report.wait(lambda r: True).get("focus") == "Preview"
+    x11.wait_until(focused, what="the keyboard focus on the preview", interval=0.5)
     weston.keys(("Control_L", "Home"))
     x11.type_text(weston.disp, "wayland")
 
@@ -206,6 +245,9 @@ class Client:
                                         env=weston.client_environment(self.report.path),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.report.wait_for_window("KalmoriaMainForm")
+        # The wait box of the first refresh is a window of its own, with text in it.
+        self.report.wait(lambda r: [w["name"] for w in r["windows"]] == ["KalmoriaMainForm"],
+                         what="the main window alone")
 
     def ended(self):
         """Waits for the end; raises unless the status is 0."""
@@ -230,12 +272,22 @@ class Client:
 
 
 def headless_run(built):
+    """The desktop shell places the window where it likes: it is found as what changed on
+    the output when it came."""
     with tempfile.TemporaryDirectory() as folder, Weston("headless") as weston:
+        def desktop_drawn():  # the output is black until the shell has drawn its background
+            output = weston.screenshot(folder)
+            return output if any(output.row(output.height // 2)[0]) else None
+        desktop = x11.wait_until(desktop_drawn, what="the desktop shell's background")
         client = Client(built, folder, weston)
         try:
-            rect = font_list_rect(client.report)
-            x11.wait_until(lambda: shows_rows(crop(weston.screenshot(folder), rect)),
-                           what="the font list's rows in weston's screenshot")
+            def list_shown():
+                x, y, width, height = font_list_rect(client.report)
+                output = weston.screenshot(folder)
+                window = changed_box(desktop, output)
+                return window and shows_rows(crop(output, (window[0] + x, window[1] + y,
+                                                           width, height)))
+            x11.wait_until(list_shown, what="the font list's rows in weston's screenshot")
             client.process.send_signal(signal.SIGTERM)
             client.ended()
         finally:
@@ -249,10 +301,11 @@ def typing_run(built):
     with tempfile.TemporaryDirectory() as folder, Weston("x11") as weston:
         client = Client(built, folder, weston)
         try:
-            rect = font_list_rect(client.report)
-            x, y = weston.output_point(rect[:2])
-            x11.wait_until(lambda: shows_rows(x11.grab(weston.disp, (x, y, rect[2], rect[3]))),
-                           what="the font list's rows on the X11 backend's output")
+            def list_shown():
+                x, y, width, height = font_list_rect(client.report)
+                return shows_rows(x11.grab(weston.disp,
+                                           weston.output_point((x, y)) + (width, height)))
+            x11.wait_until(list_shown, what="the font list's rows on the X11 backend's output")
             type_into_preview(weston, client.report)
             check_stays_on_top_hint(weston, client.report)
             time.sleep(0.3)

@@ -92,7 +92,9 @@ def run_installed(home, fonts_conf):
         titles = x11.window_titles(disp, window)
         if "Kalmoria" not in titles:
             raise AssertionError("title bar: %r" % (titles,))
-        rect = report.widget("FontList")["rect"]
+        x, y, width, height = report.widget("FontList")["rect"]
+        # Inside the frame and the focus rectangle's sides, dark on every line of an empty list.
+        rect = (x + 6, y + 3, width - 12, height - 6)
         rows = ink_rows(x11.wait_for_still_pixels(disp, rect))
         if len(rows) < 20:  # several rows of names and samples, not an empty list
             raise AssertionError("the font list shows no fonts (ink on %d lines)" % len(rows))
