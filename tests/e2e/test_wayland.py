@@ -93,16 +93,17 @@ class Weston:
     def __enter__(self):
         self.runtime = tempfile.mkdtemp(prefix="kalmoria-wayland-")
         os.chmod(self.runtime, 0o700)
+        log = os.path.join(self.runtime, "weston.log")  # a pipe nobody reads could fill up
         self.process = subprocess.Popen(
-            ["weston", "--socket=" + SOCKET, "--idle-time=0"]
-            + BACKENDS[self.backend] + [
-             "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1]],
+            ["weston", "--socket=" + SOCKET, "--idle-time=0", "--log=" + log]
+            + BACKENDS[self.backend] + ["--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1]],
             env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime),
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         x11.wait_until(lambda: os.path.exists(os.path.join(self.runtime, SOCKET))
                        or self.process.poll() is not None, what="weston's socket")
         if self.process.poll() is not None:
-            raise RuntimeError("weston did not start: %s" % self.process.stderr.read().decode())
+            with open(log, errors="replace") as f:
+                raise RuntimeError("weston did not start: %s" % f.read())
         if self.backend == "x11":
             self.disp = x11.open_display()
             self.window = x11.find_window(self.disp, "Weston Compositor - screen0")
