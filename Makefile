@@ -32,6 +32,11 @@ PREFIX ?= /usr/local
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# make deb   builds, then makes the Debian package $(BUILD)/kalmoria_<version>_<arch>.deb
+.PHONY: deb
+deb: build
+	@cd $(BUILD) && cpack -G DEB
+
 # make test-asan   builds everything with AddressSanitizer and UBSan in build-asan, runs every test
 # make fuzz        runs each fuzz target FUZZ_SECONDS (default 60), growing tests/fuzz/corpus/
 ASAN_BUILD   ?= build-asan

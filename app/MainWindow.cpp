@@ -94,8 +94,16 @@ void MainWindow::createActions()
                        QStringLiteral("Kalmoriaを終了します。"), this);
     m_options = newAction(QStringLiteral("ENV"), QStringLiteral("環境設定(&E)"),
                           QStringLiteral("プレビュー文字列サイズなどの設定をします。"), this);
-    m_staysOnTop = newAction(QStringLiteral("SetTopMost"), QStringLiteral("常に手前表示(&T)"),
-                             QStringLiteral("Kalmoriaを最前面に表示します。"), this);
+    // Under Wayland the command only keeps its setting; the hint says where the user can
+    // ask the compositor instead, rather than leave a command that silently does nothing.
+    m_staysOnTop = newAction(
+        QStringLiteral("SetTopMost"), QStringLiteral("常に手前表示(&T)"),
+        canStayOnTop()
+            ? QStringLiteral("Kalmoriaを最前面に表示します。")
+            : QStringLiteral(
+                  "Wayland では最前面表示をデスクトップが決めます。"
+                  "ウィンドウメニュー(GNOME は Alt+Space、KDE は Alt+F3)から指定してください。"),
+        this);
     m_staysOnTop->setShortcut(Qt::CTRL | Qt::Key_T);
     m_staysOnTop->setCheckable(true);
 }

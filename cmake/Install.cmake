@@ -1,6 +1,9 @@
 # cmake --install <build> --prefix <prefix>: the program, its menu entry and its icons, laid out
 # as the desktop's menus and icon themes look for them.
 include(GNUInstallDirs)
+# Folders made by the install are 0755 whatever the umask, as a package needs them.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS kalmoria RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/kalmoria.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

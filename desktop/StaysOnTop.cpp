@@ -1,5 +1,6 @@
 #include "StaysOnTop.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -14,4 +15,9 @@ bool setStaysOnTop(QWidget* window, bool on)
     }
     handle->setFlag(Qt::WindowStaysOnTopHint, on);
     return true;
+}
+
+bool canStayOnTop()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
