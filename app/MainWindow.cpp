@@ -274,7 +274,7 @@ void MainWindow::refreshFontList()
     const auto endUpdate = qScopeGuard([&rows] { rows.endUpdate(); });
     enumerateFontFamilies(m_fonts, DEFAULT_CHARSET, {}, [&](const FontReport& report) {
         if (filter.accepts(report) && !rows.contains(report.name)) {
-            rows.addFamily(report.name, report.charset);
+            rows.addFamily(report.name, report.charset, report.sample);
         }
     });
 }

@@ -1,7 +1,5 @@
 #include "FontListModel.h"
 
-#include "SampleFaces.h"
-
 #include <QCollator>
 #include <QCollatorSortKey>
 
@@ -61,11 +59,11 @@ const QString& FontListModel::folded(const QString& family) const
     return m_lastFolded;
 }
 
-void FontListModel::addFamily(const QString& family, quint8 charset)
+void FontListModel::addFamily(const QString& family, quint8 charset, const SampleFace& face)
 {
     m_foldedFamilies.insert(folded(family));
     if (m_updating > 0) {
-        m_rows.push_back({family, charset, SampleFaces::find(family)}); // sorted at endUpdate
+        m_rows.push_back({family, charset, face}); // sorted at endUpdate
         return;
     }
     int row = int(m_rows.size());
@@ -77,7 +75,7 @@ void FontListModel::addFamily(const QString& family, quint8 charset)
         row = int(place - m_rows.begin());
     }
     beginInsertRows({}, row, row);
-    m_rows.insert(m_rows.begin() + row, {family, charset, SampleFaces::find(family)});
+    m_rows.insert(m_rows.begin() + row, {family, charset, face});
     endInsertRows();
 }
 

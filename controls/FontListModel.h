@@ -26,8 +26,8 @@ public:
 
     // True when a row's family equals `family`, letter case ignored.
     bool contains(const QString& family) const;
-    // The row's sample face is the one the last enumeration reported for `family`.
-    void addFamily(const QString& family, quint8 charset);
+    // `face` draws the row's sample.
+    void addFamily(const QString& family, quint8 charset, const SampleFace& face);
     void clear();
     void beginUpdate();
     void endUpdate();
