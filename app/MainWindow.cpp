@@ -6,6 +6,7 @@
 #include "EventSound.h"
 #include "FileLauncher.h"
 #include "FontEnumeration.h"
+#include "FontListFill.h"
 #include "FontListModel.h"
 #include "FontListPanel.h"
 #include "FontListView.h"
@@ -13,6 +14,7 @@
 #include "InputPrompt.h"
 #include "InterfaceFont.h"
 #include "KindFilter.h"
+#include "KindList.h"
 #include "KindMenu.h"
 #include "MessageDialog.h"
 #include "OptionsDialog.h"
@@ -33,7 +35,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QScopeGuard>
 #include <QStatusBar>
 
 namespace {
@@ -129,11 +130,11 @@ void MainWindow::createStatusBar()
         m_statusPanels.append(panel);
     }
     QStringList kindNames;
-    for (const KindFilter::Kind& kind : KindFilter::kinds()) {
+    for (const KindList::Kind& kind : KindList::kinds()) {
         kindNames.append(kind.statusText);
     }
     m_statusPanels[1]->setFixedWidth(captionFitWidth(m_statusPanels[1], kindNames, widths[1]));
-    m_statusPanels[1]->setText(KindFilter::statusText(KindFilter::AllFonts));
+    m_statusPanels[1]->setText(KindList::statusText(KindFilter::AllFonts));
 }
 
 void MainWindow::createLayout()
@@ -265,18 +266,11 @@ void MainWindow::refreshFontList()
     waitBox.showAndPaint();
 
     m_kindTag = m_kindMenu->checkedTag(m_kindTag);
-    m_statusPanels[1]->setText(KindFilter::statusText(m_kindTag));
-    const KindFilter filter(m_kindTag, m_fontPanel->showsVertical(), m_fontPanel->trueTypeOnly());
-    FontListModel& rows = m_fontPanel->rows();
-    rows.clear();
-    rows.beginUpdate();
-    // The list is whole again even when the enumeration ends by an exception.
-    const auto endUpdate = qScopeGuard([&rows] { rows.endUpdate(); });
-    enumerateFontFamilies(m_fonts, DEFAULT_CHARSET, {}, [&](const FontReport& report) {
-        if (filter.accepts(report) && !rows.contains(report.name)) {
-            rows.addFamily(report.name, report.charset, report.sample);
-        }
-    });
+    m_statusPanels[1]->setText(KindList::statusText(m_kindTag));
+    FontListFill fill(m_fontPanel->rows(), KindFilter(m_kindTag, m_fontPanel->showsVertical(),
+                                                      m_fontPanel->trueTypeOnly()));
+    enumerateFontFamilies(m_fonts, DEFAULT_CHARSET, {},
+                          [&fill](const FontReport& report) { fill.add(report); });
 }
 
 void MainWindow::applyStaysOnTop()
