@@ -265,9 +265,9 @@ void MainWindow::refreshFontList()
     waitBox.setFont(font()); // the interface font, already matched: no search for a default
     waitBox.showAndPaint();
 
-    m_kindTag = m_kindMenu->checkedTag(m_kindTag);
-    m_statusPanels[1]->setText(KindList::statusText(m_kindTag));
-    FontListFill fill(m_fontPanel->rows(), KindFilter(m_kindTag, m_fontPanel->showsVertical(),
+    m_kind = m_kindMenu->checkedKind(m_kind);
+    m_statusPanels[1]->setText(KindList::statusText(m_kind));
+    FontListFill fill(m_fontPanel->rows(), KindFilter(m_kind, m_fontPanel->showsVertical(),
                                                       m_fontPanel->trueTypeOnly()));
     enumerateFontFamilies(m_fonts, DEFAULT_CHARSET, {},
                           [&fill](const FontReport& report) { fill.add(report); });
@@ -296,7 +296,7 @@ void MainWindow::stepKind()
 
 void MainWindow::openFontFolder()
 {
-    FileLauncher::openOrReport(SpecialFolders::path(CSIDL_FONTS));
+    FileLauncher::openOrReport(SpecialFolders::path(SpecialFolders::Fonts));
 }
 
 void MainWindow::copyFamilyName()

@@ -7,12 +7,12 @@ FontListFill::FontListFill(FontListModel& rows, const KindFilter& filter)
     : m_rows(rows), m_filter(filter)
 {
     m_rows.clear();
-    m_rows.beginUpdate();
+    m_rows.beginBatch();
 }
 
 FontListFill::~FontListFill()
 {
-    m_rows.endUpdate();
+    m_rows.endBatch();
 }
 
 void FontListFill::add(const FontReport& report)

@@ -63,7 +63,7 @@ void FontListModel::addFamily(const QString& family, quint8 charset, const Sampl
 {
     m_foldedFamilies.insert(folded(family));
     if (m_updating > 0) {
-        m_rows.push_back({family, charset, face}); // sorted at endUpdate
+        m_rows.push_back({family, charset, face}); // sorted at endBatch
         return;
     }
     int row = int(m_rows.size());
@@ -87,14 +87,14 @@ void FontListModel::clear()
     endResetModel();
 }
 
-void FontListModel::beginUpdate()
+void FontListModel::beginBatch()
 {
     if (m_updating++ == 0) {
         beginResetModel();
     }
 }
 
-void FontListModel::endUpdate()
+void FontListModel::endBatch()
 {
     if (m_updating == 0 || --m_updating > 0) {
         return;
@@ -112,8 +112,8 @@ void FontListModel::setSorted(bool sorted)
     }
     m_sorted = sorted;
     if (sorted) {
-        beginUpdate();
-        endUpdate();
+        beginBatch();
+        endBatch();
     }
 }
 

@@ -7,7 +7,7 @@
 
 // The rows of the font list: each a family name, the Windows character set under which it
 // was listed and the face that draws its sample, behaving as a list box's items do (sorted
-// insertion, case-insensitive lookup, no redraw between beginUpdate and endUpdate).
+// insertion, case-insensitive lookup, no redraw between beginBatch and endBatch).
 class FontListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -29,8 +29,8 @@ public:
     // `face` draws the row's sample.
     void addFamily(const QString& family, quint8 charset, const SampleFace& face);
     void clear();
-    void beginUpdate();
-    void endUpdate();
+    void beginBatch();
+    void endBatch();
 
     bool isSorted() const { return m_sorted; }
     // Switching sorting on puts the rows in order at once; switching it off keeps them.

@@ -25,11 +25,11 @@ const QList<KindList::Kind>& KindList::kinds()
     return table;
 }
 
-QString KindList::statusText(qint32 tag)
+QString KindList::statusText(qint32 kind)
 {
-    for (const Kind& kind : kinds()) {
-        if (kind.tag == tag) {
-            return kind.statusText;
+    for (const Kind& each : kinds()) {
+        if (each.kind == kind) {
+            return each.statusText;
         }
     }
     return {};

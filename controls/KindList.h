@@ -10,7 +10,7 @@ class KindList
 public:
     struct Kind
     {
-        qint32 tag; // KindFilter's
+        qint32 kind; // KindFilter's
         QString objectName;
         QString caption;
         QString hint;
@@ -22,8 +22,8 @@ public:
     // The five kinds in menu order: ShowAllFont, ShowJapaneseFont, ShowEnglishFont,
     // ShowSignFont, ShowOtherFont.
     static const QList<Kind>& kinds();
-    // "すべて表示", "日本語", ...; empty for a tag that is no kind.
-    static QString statusText(qint32 tag);
+    // "すべて表示", "日本語", ...; empty for a value that is no kind.
+    static QString statusText(qint32 kind);
     // The kinds and the separator.
     static int positionCount();
     // The kind at `position`; null for the separator and for a position that names no item.

@@ -21,7 +21,7 @@ KindMenu::KindMenu(QWidget* parent) : QMenu(parent)
         // A menu item's hint is "|" and its long part.
         item->setStatusTip(kind->hint);
         item->setCheckable(true);
-        item->setData(kind->tag);
+        item->setData(kind->kind);
         group->addAction(item);
         addAction(item);
         connect(item, &QAction::triggered, this, &KindMenu::kindChosen);
@@ -52,7 +52,7 @@ void KindMenu::checkAt(int position)
     }
 }
 
-qint32 KindMenu::checkedTag(qint32 fallback) const
+qint32 KindMenu::checkedKind(qint32 fallback) const
 {
     const int checked = checkedPosition();
     return checked < 0 ? fallback : actions()[checked]->data().toInt();

@@ -18,8 +18,8 @@ public:
     // Checks the kind at `position`; the separator's position checks nothing. Throws
     // Exception (the list's index error) for a position that names no item.
     void checkAt(int position);
-    // The checked kind's tag; `fallback` when none is checked.
-    qint32 checkedTag(qint32 fallback) const;
+    // The checked kind; `fallback` when none is checked.
+    qint32 checkedKind(qint32 fallback) const;
     // Checks the kind the kind button steps to (KindList::nextPosition). Nothing when none is
     // checked.
     void checkNext();

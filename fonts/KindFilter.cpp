@@ -3,8 +3,8 @@
 #include "Charsets.h"
 #include "VerticalFace.h"
 
-KindFilter::KindFilter(qint32 tag, bool showVertical, bool trueTypeOnly)
-    : m_tag(tag), m_showVertical(showVertical), m_trueTypeOnly(trueTypeOnly)
+KindFilter::KindFilter(qint32 kind, bool showVertical, bool trueTypeOnly)
+    : m_kind(kind), m_showVertical(showVertical), m_trueTypeOnly(trueTypeOnly)
 {
 }
 
@@ -21,11 +21,11 @@ bool KindFilter::accepts(const FontReport& report) const
 
 bool KindFilter::acceptsCharset(quint8 charset) const
 {
-    if (m_tag == AllFonts) {
+    if (m_kind == AllFonts) {
         return true;
     }
-    if (m_tag == OtherFonts) {
+    if (m_kind == OtherFonts) {
         return charset != SHIFTJIS_CHARSET && charset != ANSI_CHARSET && charset != SYMBOL_CHARSET;
     }
-    return charset == m_tag;
+    return charset == m_kind;
 }

@@ -51,13 +51,13 @@ void tst_FontListModel::rowsInOrder()
     QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
     rows.setSorted(sorted);
     if (inOneUpdate) {
-        rows.beginUpdate();
+        rows.beginBatch();
     }
     for (const char* family : {"gamma", "明朝", "alpha", "Beta"}) {
         rows.addFamily(QString::fromUtf8(family), ANSI_CHARSET, {});
     }
     if (inOneUpdate) {
-        rows.endUpdate();
+        rows.endBatch();
     }
     QCOMPARE(familiesOf(rows), expected);
     rows.setSorted(true);

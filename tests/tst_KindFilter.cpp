@@ -15,7 +15,7 @@ private Q_SLOTS:
 
 void tst_KindFilter::accepts_data()
 {
-    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("showVertical");
     QTest::addColumn<bool>("trueTypeOnly");
     QTest::addColumn<int>("fontType");
@@ -117,7 +117,7 @@ void tst_KindFilter::accepts_data()
 
 void tst_KindFilter::accepts()
 {
-    QFETCH(int, tag);
+    QFETCH(int, kind);
     QFETCH(bool, showVertical);
     QFETCH(bool, trueTypeOnly);
     QFETCH(int, fontType);
@@ -128,7 +128,7 @@ void tst_KindFilter::accepts()
     report.name = name;
     report.charset = quint8(charset);
     report.fontType = fontType;
-    QCOMPARE(KindFilter(tag, showVertical, trueTypeOnly).accepts(report), accepted);
+    QCOMPARE(KindFilter(kind, showVertical, trueTypeOnly).accepts(report), accepted);
 }
 
 QTEST_MAIN(tst_KindFilter)

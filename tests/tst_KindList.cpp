@@ -20,7 +20,7 @@ private Q_SLOTS:
 void tst_KindList::kindAt_data()
 {
     QTest::addColumn<int>("position");
-    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("value");
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
@@ -47,7 +47,7 @@ void tst_KindList::kindAt_data()
 void tst_KindList::kindAt()
 {
     QFETCH(int, position);
-    QFETCH(int, tag);
+    QFETCH(int, value);
     QFETCH(QString, objectName);
     QFETCH(QString, caption);
     QFETCH(QString, hint);
@@ -58,7 +58,7 @@ void tst_KindList::kindAt()
         return;
     }
     QVERIFY(kind);
-    QCOMPARE(kind->tag, tag);
+    QCOMPARE(kind->kind, value);
     QCOMPARE(kind->objectName, objectName);
     QCOMPARE(kind->caption, caption);
     QCOMPARE(kind->hint, hint);
@@ -83,7 +83,7 @@ void tst_KindList::nextPosition()
 
 void tst_KindList::statusText_data()
 {
-    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     QTest::newRow("all") << int(KindFilter::AllFonts) << QStringLiteral("すべて表示");
     QTest::newRow("Japanese") << int(SHIFTJIS_CHARSET) << QStringLiteral("日本語");
@@ -95,8 +95,8 @@ void tst_KindList::statusText_data()
 
 void tst_KindList::statusText()
 {
-    QFETCH(int, tag);
-    QTEST(KindList::statusText(tag), "text");
+    QFETCH(int, kind);
+    QTEST(KindList::statusText(kind), "text");
 }
 
 QTEST_MAIN(tst_KindList)
