@@ -6,6 +6,7 @@
 #include "EventSound.h"
 #include "FileLauncher.h"
 #include "FontEnumeration.h"
+#include "FontListFill.h"
 #include "FontListModel.h"
 #include "FontListPanel.h"
 #include "FontListView.h"
@@ -13,6 +14,7 @@
 #include "InputPrompt.h"
 #include "InterfaceFont.h"
 #include "KindFilter.h"
+#include "KindList.h"
 #include "KindMenu.h"
 #include "MessageDialog.h"
 #include "OptionsDialog.h"
@@ -139,11 +141,11 @@ void MainWindow::createStatusBar()
         m_statusPanels.append(panel);
     }
     QStringList kindNames;
-    for (const KindFilter::Kind& kind : KindFilter::kinds()) {
+    for (const KindList::Kind& kind : KindList::kinds()) {
         kindNames.append(kind.statusText);
     }
     m_statusPanels[1]->setFixedWidth(captionFitWidth(m_statusPanels[1], kindNames, widths[1]));
-    m_statusPanels[1]->setText(KindFilter::statusText(KindFilter::AllFonts));
+    m_statusPanels[1]->setText(KindList::statusText(KindFilter::AllFonts));
     QStringList charsetNames;
     for (int charset = 0; charset <= 255; ++charset) {
         charsetNames.append(charsetConstantName(quint8(charset)));
@@ -280,20 +282,14 @@ void MainWindow::refreshFontList()
     waitBox.setFont(font()); // the interface font, already matched: no search for a default
     waitBox.showAndPaint();
 
-    m_kindTag = m_kindMenu->checkedTag(m_kindTag);
-    m_statusPanels[1]->setText(KindFilter::statusText(m_kindTag));
-    const KindFilter filter(m_kindTag, m_fontPanel->showsVertical(), m_fontPanel->trueTypeOnly());
-    FontListModel& rows = m_fontPanel->rows();
-    rows.clear();
-    rows.beginUpdate();
-    // The list is whole again even when the enumeration ends by an exception.
-    // The listing's transient heap then goes back to the system.
-    const auto endUpdate = qScopeGuard([&rows] { rows.endUpdate(); malloc_trim(0); });
-    enumerateFontFamilies(m_fonts, DEFAULT_CHARSET, {}, [&](const FontReport& report) {
-        if (filter.accepts(report) && !rows.contains(report.name)) {
-            rows.addFamily(report.name, report.charset);
-        }
-    });
+    m_kind = m_kindMenu->checkedKind(m_kind);
+    m_statusPanels[1]->setText(KindList::statusText(m_kind));
+    // The listing's transient heap goes back to the system once the list is whole again.
+    const auto returnHeap = qScopeGuard([] { malloc_trim(0); });
+    FontListFill fill(m_fontPanel->rows(), KindFilter(m_kind, m_fontPanel->showsVertical(),
+                                                      m_fontPanel->trueTypeOnly()));
+    enumerateFontFamilies(m_fonts, DEFAULT_CHARSET, {},
+                          [&fill](const FontReport& report) { fill.add(report); });
 }
 
 void MainWindow::applyStaysOnTop()
@@ -351,7 +347,7 @@ void MainWindow::stepKind()
 
 void MainWindow::openFontFolder()
 {
-    FileLauncher::openOrReport(SpecialFolders::path(CSIDL_FONTS));
+    FileLauncher::openOrReport(SpecialFolders::path(SpecialFolders::Fonts));
 }
 
 void MainWindow::copyFamilyName()

@@ -29,8 +29,8 @@ public:
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The kind tag that the last refresh used.
-    qint32 kindTag() const { return m_kindTag; }
+    // The kind that the last refresh used.
+    qint32 kind() const { return m_kind; }
 
     void refreshFontList();
     // The desktop session or the system is ending the program: save as a close would, without
@@ -70,7 +70,7 @@ private:
     bool isMenuShortcut(const QKeyCombination& key) const;
 
     FontFamilySource& m_fonts;
-    qint32 m_kindTag = 0;
+    qint32 m_kind = 0;
     QString m_sampleText;
     bool m_sampleUsesFamilyName = false;
     SessionFiles m_files;

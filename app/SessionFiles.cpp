@@ -245,7 +245,7 @@ void SessionFiles::saveSettings(const WindowSettings& settings)
     } else {
         settings.writeChanged(file, *m_shownSettings);
     }
-    file.updateFile();
+    file.save();
     m_settings.readPath = m_settings.path;
     m_settings.read = file.bytes();
     m_settings.unreadable = false;

@@ -37,23 +37,23 @@ public:
 
     bool read(const MemIniFile& file, bool fallback) const
     {
-        return file.readBool(m_section, m_name, fallback);
+        return file.boolValue(m_section, m_name, fallback);
     }
     int read(const MemIniFile& file, int fallback) const
     {
-        return file.readInteger(m_section, m_name, fallback);
+        return file.intValue(m_section, m_name, fallback);
     }
     std::optional<int> read(const MemIniFile& file, std::optional<int> fallback) const
     {
-        return file.readInteger(m_section, m_name, fallback.value_or(0));
+        return file.intValue(m_section, m_name, fallback.value_or(0));
     }
     QString read(const MemIniFile& file, const QString& fallback) const
     {
-        return file.readString(m_section, m_name, fallback);
+        return file.value(m_section, m_name, fallback);
     }
 
-    void write(MemIniFile& file, bool value) const { file.writeBool(m_section, m_name, value); }
-    void write(MemIniFile& file, int value) const { file.writeInteger(m_section, m_name, value); }
+    void write(MemIniFile& file, bool value) const { file.setBoolValue(m_section, m_name, value); }
+    void write(MemIniFile& file, int value) const { file.setIntValue(m_section, m_name, value); }
     void write(MemIniFile& file, std::optional<int> value) const
     {
         if (value) {
@@ -62,7 +62,7 @@ public:
     }
     void write(MemIniFile& file, const QString& value) const
     {
-        file.writeString(m_section, m_name, value);
+        file.setValue(m_section, m_name, value);
     }
 
 private:

@@ -31,12 +31,17 @@ Figure measure(int runs, const std::function<void()>& work)
 {
     std::vector<double> samples;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        samples.push_back(timer.nsecsElapsed() / 1e6);
+        samples.push_back(timed(work));
     }
     return figureOf(std::move(samples));
+}
+
+double timed(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 Figure figureOf(std::vector<double> samples)

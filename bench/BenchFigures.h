@@ -16,6 +16,8 @@ struct Figure
 
 // Milliseconds of `work`, run `runs` times.
 Figure measure(int runs, const std::function<void()>& work);
+// Milliseconds of one run of `work`, for loops whose runs differ.
+double timed(const std::function<void()>& work);
 Figure figureOf(std::vector<double> samples);
 
 // A heading with the font set (FONTCONFIG_FILE's name) when one is named.

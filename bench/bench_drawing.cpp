@@ -10,7 +10,6 @@
 #include "OffscreenMainWindow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QListView>
 #include <QTemporaryDir>
@@ -36,11 +35,11 @@ Pass paintEveryRow(QListView& list, int sampleEvery)
     std::vector<double> pageMsPerRow;
     int nextSample = sampleEvery;
     for (int top = 0; top < rows; top += perPage) {
-        QElapsedTimer timer;
-        timer.start();
-        list.scrollTo(list.model()->index(top, 0), QAbstractItemView::PositionAtTop);
-        viewport->render(&image);
-        pageMsPerRow.push_back(timer.nsecsElapsed() / 1e6 / qMin(perPage, rows - top));
+        const double ms = timed([&] {
+            list.scrollTo(list.model()->index(top, 0), QAbstractItemView::PositionAtTop);
+            viewport->render(&image);
+        });
+        pageMsPerRow.push_back(ms / qMin(perPage, rows - top));
         // Between pages the program's loop runs, as it does between scroll steps.
         QApplication::processEvents();
         if (top + perPage >= nextSample || top + perPage >= rows) {

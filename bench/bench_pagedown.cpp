@@ -8,7 +8,6 @@
 #include "OffscreenMainWindow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListView>
 #include <QScrollBar>
@@ -28,12 +27,11 @@ Figure pageThrough(QListView& list, const std::function<void()>& step)
     for (;;) {
         const int before = bar->value();
         const int current = list.currentIndex().row();
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        // Paints every part of the window the step made dirty, the preview too.
-        list.viewport()->repaint();
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const double ms = timed([&] {
+            step();
+            // Paints every part of the window the step made dirty, the preview too.
+            list.viewport()->repaint();
+        });
         if (bar->value() == before && list.currentIndex().row() == current) {
             break;
         }

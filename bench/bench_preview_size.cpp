@@ -9,7 +9,6 @@
 #include "PreviewEdit.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>

@@ -9,7 +9,6 @@
 #include "PreviewEdit.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -25,12 +24,11 @@ Figure turnWheel(PreviewEdit& preview)
         const QPointF at(preview.width() / 2.0, preview.height() / 2.0);
         QWheelEvent wheel(at, preview.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QElapsedTimer timer;
-        timer.start();
-        QApplication::sendEvent(preview.viewport(), &wheel);
-        QApplication::processEvents();
-        preview.viewport()->repaint();
-        notches.push_back(timer.nsecsElapsed() / 1e6);
+        notches.push_back(timed([&] {
+            QApplication::sendEvent(preview.viewport(), &wheel);
+            QApplication::processEvents();
+            preview.viewport()->repaint();
+        }));
     }
     return figureOf(notches);
 }

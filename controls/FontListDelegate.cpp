@@ -73,7 +73,7 @@ void FontListDelegate::drawRow(QPainter& canvas, const QAbstractItemView& view, 
     if (selected) {
         drawFocusRect(canvas, rect);
     }
-    const QRect nameColumn = sectionColumn(1, rect);
+    const QRect nameColumn = sectionColumn(NameSection, rect);
     if (!nameColumn.isEmpty()) {
         // Qt cuts a text only where its layout says it overflows, and marks stacked on one
         // character or control characters overflow without it saying so.
@@ -82,7 +82,7 @@ void FontListDelegate::drawRow(QPainter& canvas, const QAbstractItemView& view, 
         canvas.drawText(nameColumn, kLineFlags, name);
         canvas.restore();
     }
-    const QRect sampleColumn = sectionColumn(2, rect);
+    const QRect sampleColumn = sectionColumn(SampleSection, rect);
     if (!sampleColumn.isEmpty()) {
         SampleStyle style;
         style.pixelSize = pixelSizeOf(canvas);

@@ -18,6 +18,14 @@ class FontListDelegate : public QStyledItemDelegate
 public:
     static constexpr int ItemHeight = 24;
 
+    // The header's sections: an empty one, then the columns the rows are drawn in.
+    enum Section
+    {
+        LeadSection = 0,
+        NameSection = 1,
+        SampleSection = 2,
+    };
+
     FontListDelegate(const QHeaderView* header, QObject* parent = nullptr);
 
     // The sample text, or each family's own name as its sample when `useFamilyName` is true.

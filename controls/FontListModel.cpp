@@ -1,7 +1,5 @@
 #include "FontListModel.h"
 
-#include "SampleFaces.h"
-
 #include <QCollator>
 #include <QCollatorSortKey>
 
@@ -61,11 +59,11 @@ const QString& FontListModel::folded(const QString& family) const
     return m_lastFolded;
 }
 
-void FontListModel::addFamily(const QString& family, quint8 charset)
+void FontListModel::addFamily(const QString& family, quint8 charset, const SampleFace& face)
 {
     m_foldedFamilies.insert(folded(family));
     if (m_updating > 0) {
-        m_rows.push_back({family, charset, SampleFaces::find(family)}); // sorted at endUpdate
+        m_rows.push_back({family, charset, face}); // sorted at endBatch
         return;
     }
     int row = int(m_rows.size());
@@ -77,7 +75,7 @@ void FontListModel::addFamily(const QString& family, quint8 charset)
         row = int(place - m_rows.begin());
     }
     beginInsertRows({}, row, row);
-    m_rows.insert(m_rows.begin() + row, {family, charset, SampleFaces::find(family)});
+    m_rows.insert(m_rows.begin() + row, {family, charset, face});
     endInsertRows();
 }
 
@@ -89,14 +87,14 @@ void FontListModel::clear()
     endResetModel();
 }
 
-void FontListModel::beginUpdate()
+void FontListModel::beginBatch()
 {
     if (m_updating++ == 0) {
         beginResetModel();
     }
 }
 
-void FontListModel::endUpdate()
+void FontListModel::endBatch()
 {
     if (m_updating == 0 || --m_updating > 0) {
         return;
@@ -114,8 +112,8 @@ void FontListModel::setSorted(bool sorted)
     }
     m_sorted = sorted;
     if (sorted) {
-        beginUpdate();
-        endUpdate();
+        beginBatch();
+        endBatch();
     }
 }
 

@@ -7,7 +7,7 @@
 
 // The rows of the font list: each a family name, the Windows character set under which it
 // was listed and the face that draws its sample, behaving as a list box's items do (sorted
-// insertion, case-insensitive lookup, no redraw between beginUpdate and endUpdate).
+// insertion, case-insensitive lookup, no redraw between beginBatch and endBatch).
 class FontListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -26,11 +26,11 @@ public:
 
     // True when a row's family equals `family`, letter case ignored.
     bool contains(const QString& family) const;
-    // The row's sample face is the one the last enumeration reported for `family`.
-    void addFamily(const QString& family, quint8 charset);
+    // `face` draws the row's sample.
+    void addFamily(const QString& family, quint8 charset, const SampleFace& face);
     void clear();
-    void beginUpdate();
-    void endUpdate();
+    void beginBatch();
+    void endBatch();
 
     bool isSorted() const { return m_sorted; }
     // Switching sorting on puts the rows in order at once; switching it off keeps them.

@@ -17,16 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-enum Section
-{
-    NameSection = 1,
-    SampleSection = 2
-};
-
-} // namespace
-
 FontListPanel::FontListPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("FontPanel"));
@@ -152,9 +142,9 @@ void FontListPanel::createHeader()
     m_header->setMinimumSectionSize(0);
     m_header->setMaximumSectionSize(10000);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->resizeSection(0, 20);
-    m_header->resizeSection(NameSection, 100);
-    m_header->resizeSection(SampleSection, 100);
+    m_header->resizeSection(FontListDelegate::LeadSection, 20);
+    m_header->resizeSection(FontListDelegate::NameSection, 100);
+    m_header->resizeSection(FontListDelegate::SampleSection, 100);
 }
 
 void FontListPanel::createList()
@@ -236,9 +226,9 @@ void FontListPanel::onSectionClicked(int section)
     const auto caption = [this](int s) {
         return m_header->model()->headerData(s, Qt::Horizontal).toString();
     };
-    if (caption(section) == caption(SampleSection)) {
+    if (caption(section) == caption(FontListDelegate::SampleSection)) {
         Q_EMIT sampleTextRequested();
-    } else if (caption(section) == caption(NameSection)) {
+    } else if (caption(section) == caption(FontListDelegate::NameSection)) {
         switchSorting();
     }
 }

@@ -1,7 +1,7 @@
 #include "KindMenu.h"
 
 #include "Exception.h"
-#include "KindFilter.h"
+#include "KindList.h"
 
 #include <QActionGroup>
 
@@ -10,18 +10,20 @@ KindMenu::KindMenu(QWidget* parent) : QMenu(parent)
     setObjectName(QStringLiteral("KindMenu"));
     auto* group = new QActionGroup(this);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const KindFilter::Kind& kind : KindFilter::kinds()) {
-        auto* item = new QAction(kind.caption, this);
-        item->setObjectName(kind.objectName);
+    for (int position = 0; position < KindList::positionCount(); ++position) {
+        const KindList::Kind* kind = KindList::kindAt(position);
+        if (!kind) {
+            addSeparator()->setObjectName(QStringLiteral("N1"));
+            continue;
+        }
+        auto* item = new QAction(kind->caption, this);
+        item->setObjectName(kind->objectName);
         // A menu item's hint is "|" and its long part.
-        item->setStatusTip(kind.hint);
+        item->setStatusTip(kind->hint);
         item->setCheckable(true);
-        item->setData(kind.tag);
+        item->setData(kind->kind);
         group->addAction(item);
         addAction(item);
-        if (actions().size() == 1) {
-            addSeparator()->setObjectName(QStringLiteral("N1"));
-        }
         connect(item, &QAction::triggered, this, &KindMenu::kindChosen);
     }
     actions().constFirst()->setChecked(true);
@@ -50,7 +52,7 @@ void KindMenu::checkAt(int position)
     }
 }
 
-qint32 KindMenu::checkedTag(qint32 fallback) const
+qint32 KindMenu::checkedKind(qint32 fallback) const
 {
     const int checked = checkedPosition();
     return checked < 0 ? fallback : actions()[checked]->data().toInt();
@@ -63,6 +65,5 @@ void KindMenu::checkNext()
     if (i < 0) {
         return;
     }
-    const int last = int(actions().size()) - 1;
-    actions()[i == last ? 0 : (i == 0 ? 2 : i + 1)]->setChecked(true);
+    actions()[KindList::nextPosition(i)]->setChecked(true);
 }

@@ -4,9 +4,8 @@
 
 class QActionGroup;
 
-// The menu of font kinds: all fonts, a separator, then the single kinds, at most one checked.
-// Choosing the checked kind unchecks it and leaves none checked. Positions count the separator,
-// as the settings file stores them.
+// The menu of font kinds (KindList), at most one checked. Choosing the checked kind unchecks it
+// and leaves none checked. Positions count the separator, as the settings file stores them.
 class KindMenu : public QMenu
 {
     Q_OBJECT
@@ -19,10 +18,10 @@ public:
     // Checks the kind at `position`; the separator's position checks nothing. Throws
     // Exception (the list's index error) for a position that names no item.
     void checkAt(int position);
-    // The checked kind's tag; `fallback` when none is checked.
-    qint32 checkedTag(qint32 fallback) const;
-    // Checks the next kind: past the last back to the first, from the first past the separator.
-    // Nothing when none is checked.
+    // The checked kind; `fallback` when none is checked.
+    qint32 checkedKind(qint32 fallback) const;
+    // Checks the kind the kind button steps to (KindList::nextPosition). Nothing when none is
+    // checked.
     void checkNext();
 
 Q_SIGNALS:

@@ -4,6 +4,7 @@
 #include "Charsets.h"
 #include "CodePageInput.h"
 #include "InterfaceFont.h"
+#include "PointSize.h"
 #include "VerticalFace.h"
 
 #include <QFontDatabase>
@@ -11,8 +12,6 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QWheelEvent>
-
-#include <limits>
 
 namespace {
 
@@ -29,31 +28,7 @@ qreal pixelSizeForCellHeight(const QFont& font, int cellHeight)
     return lineHeight > 0 ? qMax(1.0, cellHeight * 1000.0 / lineHeight) : qreal(cellHeight);
 }
 
-// -value without overflow: INT_MIN stays as it is, as two's complement negation leaves it.
-int negated(int value)
-{
-    return value == std::numeric_limits<int>::min() ? value : -value;
-}
-
 } // namespace
-
-int mulDiv(int a, int b, int c)
-{
-    if (c == 0) {
-        return -1;
-    }
-    // |a * b| < 2^62 and |c| <= 2^31: every step below fits in 64 bits.
-    const qint64 product = qint64(a) * b;
-    const qint64 divisor = c;
-    const qint64 magnitude =
-        ((product < 0 ? -product : product) + (divisor < 0 ? -divisor : divisor) / 2) /
-        (divisor < 0 ? -divisor : divisor);
-    const qint64 result = (product < 0) != (divisor < 0) ? -magnitude : magnitude;
-    if (result < std::numeric_limits<int>::min() || result > std::numeric_limits<int>::max()) {
-        return -1;
-    }
-    return int(result);
-}
 
 PreviewEdit::PreviewEdit(QWidget* parent)
     : QPlainTextEdit(parent), m_face(kInterfaceFontName), m_charset(SHIFTJIS_CHARSET)
@@ -64,7 +39,7 @@ PreviewEdit::PreviewEdit(QWidget* parent)
 
 int PreviewEdit::pointSize() const
 {
-    return negated(mulDiv(m_characterHeight, 72, pixelsPerInch()));
+    return PointSize::fromCharacterHeight(m_characterHeight, pixelsPerInch());
 }
 
 void PreviewEdit::setCharacterHeight(int height)
@@ -75,15 +50,13 @@ void PreviewEdit::setCharacterHeight(int height)
 
 void PreviewEdit::setPointSize(int points)
 {
-    setCharacterHeight(negated(mulDiv(points, pixelsPerInch(), 72)));
+    setCharacterHeight(PointSize::toCharacterHeight(points, pixelsPerInch()));
 }
 
 // Turning towards the user enlarges; a part of a notch changes nothing. The text never scrolls.
 void PreviewEdit::wheelEvent(QWheelEvent* event)
 {
-    const qint64 points = qint64(pointSize()) - event->angleDelta().y() / 120;
-    setPointSize(int(qBound(qint64(std::numeric_limits<int>::min()), points,
-                            qint64(std::numeric_limits<int>::max()))));
+    setPointSize(PointSize::stepped(pointSize(), event->angleDelta().y()));
     event->accept();
     Q_EMIT pointSizeChanged(pointSize());
 }

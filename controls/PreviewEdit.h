@@ -32,8 +32,7 @@ public:
     // given to Qt from a copy of its file. Without one, Qt finds the face by its name.
     void setFace(const QString& face, quint8 charset, const SampleFace& sample = {});
     void setCharacterHeight(int height);
-    // No bounds: 0 and negative sizes are kept as they are. A size whose pixel height does not
-    // fit in an int gives a cell one pixel high, from the -1 that mulDiv answers then.
+    // No bounds (PointSize::toCharacterHeight).
     void setPointSize(int points);
 
 Q_SIGNALS:
@@ -58,7 +57,3 @@ private:
     quint8 m_charset;
     int m_characterHeight = -21;
 };
-
-// a * b / c rounded to the nearest integer, halves away from zero, computed in 64 bits; -1 when
-// c is 0 or the result does not fit in an int, as the Windows function of that name answers.
-int mulDiv(int a, int b, int c);

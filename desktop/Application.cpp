@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "Cp932.h"
+#include "ErrorBoxText.h"
 #include "InterfaceFont.h"
 
 #include <QMessageBox>
@@ -41,15 +41,6 @@ bool Application::notify(QObject* receiver, QEvent* event)
         showException(error);
     }
     return false;
-}
-
-QString Application::errorBoxText(const QString& message)
-{
-    const QByteArray bytes = Cp932::encode(message);
-    if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) > '.') {
-        return message + QLatin1Char('.');
-    }
-    return message;
 }
 
 void Application::showException(const std::exception& error)

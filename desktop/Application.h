@@ -15,8 +15,6 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The text the error box shows: "." appended when the message's last byte sorts after ".".
-    static QString errorBoxText(const QString& message);
     static void showException(const std::exception& error);
     // Runs `work`; an exception that leaves it is shown as the event loop would show it.
     static void runReported(const std::function<void()>& work);

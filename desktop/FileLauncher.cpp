@@ -167,25 +167,25 @@ void followOpener(pid_t child, const std::function<void()>& failed)
 
 } // namespace
 
-int open(const QString& path, const std::function<void()>& failed)
+OpenResult open(const QString& path, const std::function<void()>& failed)
 {
     const QFileInfo target(path);
     if (!target.exists()) {
-        return NotFound;
+        return OpenResult::NotFound;
     }
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
-        return NoAssociation;
+        return OpenResult::NoAssociation;
     }
     // The path goes as one argument, with no shell to read it, and made absolute so that a
     // name starting with "-" is never taken for an option.
     pid_t child = 0;
     if (spawn({QFile::encodeName(opener), QFile::encodeName(target.absoluteFilePath())}, child) !=
         0) {
-        return NoAssociation;
+        return OpenResult::NoAssociation;
     }
     followOpener(child, failed);
-    return Started;
+    return OpenResult::Started;
 }
 
 void openOrReport(const QString& path)
@@ -193,7 +193,7 @@ void openOrReport(const QString& path)
     const auto report = [path] {
         Application::showException(Exception(QStringLiteral("%1 を開けません").arg(path)));
     };
-    if (open(path, report) <= 32) {
+    if (open(path, report) != OpenResult::Started) {
         report();
     }
 }

@@ -7,16 +7,19 @@
 // Opens files with the desktop's handler for them, and runs command lines without a shell.
 namespace FileLauncher {
 
-// What open() answers, in ShellExecute's terms: above 32 is success.
-constexpr int NotFound = 2;
-constexpr int NoAssociation = 31;
-constexpr int Started = 42;
+// What open() answers.
+enum class OpenResult
+{
+    Started,
+    NotFound,      // the path does not exist
+    NoAssociation, // nothing can open it
+};
 
 // Starts xdg-open on the file, document or folder `path`: Started, NotFound when the path
 // does not exist, NoAssociation when nothing can open it. xdg-open goes on by itself; when it
 // ends with a failure later (no handler for the path, the handler failed), `failed` runs on
 // the calling thread's event loop.
-int open(const QString& path, const std::function<void()>& failed = {});
+OpenResult open(const QString& path, const std::function<void()>& failed = {});
 
 // Opens `path` as open() does, and says so in the application's error box when nothing can
 // open it, at once or when xdg-open gives up.

@@ -10,23 +10,23 @@ namespace {
 
 constexpr char PathDelimiter = '/';
 
-struct Folder
+struct Location
 {
-    int csidl;
+    Folder folder;
     QStandardPaths::StandardLocation location;
 };
 
-constexpr Folder Folders[] = {
-    {CSIDL_DESKTOP, QStandardPaths::DesktopLocation},
-    {CSIDL_DESKTOPDIRECTORY, QStandardPaths::DesktopLocation},
-    {CSIDL_PERSONAL, QStandardPaths::DocumentsLocation},
-    {CSIDL_MYMUSIC, QStandardPaths::MusicLocation},
-    {CSIDL_MYVIDEO, QStandardPaths::MoviesLocation},
-    {CSIDL_MYPICTURES, QStandardPaths::PicturesLocation},
-    {CSIDL_PROFILE, QStandardPaths::HomeLocation},
-    {CSIDL_APPDATA, QStandardPaths::GenericConfigLocation},
-    {CSIDL_LOCAL_APPDATA, QStandardPaths::GenericDataLocation},
-    {CSIDL_INTERNET_CACHE, QStandardPaths::GenericCacheLocation},
+constexpr Location Locations[] = {
+    {Desktop, QStandardPaths::DesktopLocation},
+    {DesktopDirectory, QStandardPaths::DesktopLocation},
+    {Documents, QStandardPaths::DocumentsLocation},
+    {Music, QStandardPaths::MusicLocation},
+    {Videos, QStandardPaths::MoviesLocation},
+    {Pictures, QStandardPaths::PicturesLocation},
+    {Profile, QStandardPaths::HomeLocation},
+    {AppData, QStandardPaths::GenericConfigLocation},
+    {LocalAppData, QStandardPaths::GenericDataLocation},
+    {InternetCache, QStandardPaths::GenericCacheLocation},
 };
 
 // Fonts put in the user's folder are the user's installed fonts; the system folder is what
@@ -40,14 +40,14 @@ QString fontFolder()
 }
 
 // Without a trailing "/"; empty for a folder this desktop does not have.
-QString folderPath(int csidl)
+QString folderPath(Folder folder)
 {
-    if (csidl == CSIDL_FONTS) {
+    if (folder == Fonts) {
         return fontFolder();
     }
-    for (const Folder& folder : Folders) {
-        if (folder.csidl == csidl) {
-            return QStandardPaths::writableLocation(folder.location);
+    for (const Location& location : Locations) {
+        if (location.folder == folder) {
+            return QStandardPaths::writableLocation(location.location);
         }
     }
     return {};
@@ -55,9 +55,9 @@ QString folderPath(int csidl)
 
 } // namespace
 
-QString path(int csidl)
+QString path(Folder folder)
 {
-    return withTrailingDelimiter(folderPath(csidl));
+    return withTrailingDelimiter(folderPath(folder));
 }
 
 QString withTrailingDelimiter(const QString& text)

@@ -1,18 +1,19 @@
 #include "FontEnumeration.h"
 
 #include "FontFamilySource.h"
-#include "SampleFaces.h"
 #include "VerticalFace.h"
 
 namespace {
 
 constexpr qint32 FW_BOLD = 700;
 
-FontReport reportOf(const QString& name, quint8 charset, const FontFace& face)
+FontReport reportOf(const QString& name, quint8 charset, const FontFamilyRecord& family,
+                    const FontFace& face)
 {
     FontReport report;
     report.name = name;
     report.charset = charset;
+    report.sample = family.sample;
     report.height = face.height;
     report.fontType = face.fontType;
     if (face.weight == FW_BOLD) {
@@ -98,7 +99,7 @@ private:
             if (m_charset != DEFAULT_CHARSET && charset != m_charset) {
                 continue;
             }
-            m_callback(reportOf(name, charset, face));
+            m_callback(reportOf(name, charset, family, face));
         }
     }
 
@@ -113,10 +114,7 @@ void enumerateFontFamilies(FontFamilySource& source, quint8 charset, const QStri
                            const FontReportCallback& callback)
 {
     const Enumeration enumeration(charset, faceName, callback);
-    const QList<FontFamilyRecord> families = source.families();
-    // Before the first report: a callback that lists a name finds its face.
-    SampleFaces::publish(families);
-    for (const FontFamilyRecord& family : families) {
+    for (const FontFamilyRecord& family : source.families()) {
         enumeration.report(family);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Charsets.h"
+#include "SampleFace.h"
 
 #include <QFlags>
 #include <QString>
@@ -28,6 +29,7 @@ struct FontReport
     qint32 height = 0; // pixel height of a bitmap face, 0 for a scalable one
     FontStyles style;
     qint32 fontType = 0; // RASTER_FONTTYPE, TRUETYPE_FONTTYPE or 0
+    SampleFace sample;   // the face that draws the family's samples, its "@" face's too
 };
 
 using FontReportCallback = std::function<void(const FontReport&)>;
@@ -35,6 +37,5 @@ using FontReportCallback = std::function<void(const FontReport&)>;
 // Reports every face of `source` to `callback`, synchronously, once per character set that it
 // supports. `charset` other than DEFAULT_CHARSET narrows the reports to that set; a non-empty
 // `faceName` narrows them to the faces (every style) of that family. There is no way to stop.
-// The faces that draw the families' samples are published to SampleFaces first.
 void enumerateFontFamilies(FontFamilySource& source, quint8 charset, const QString& faceName,
                            const FontReportCallback& callback);

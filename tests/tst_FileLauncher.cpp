@@ -148,8 +148,8 @@ void tst_FileLauncher::runAndWaitFailureThrowsAndLeavesNoChild()
 
 void tst_FileLauncher::openMissingPathAnswersNotFound()
 {
-    const int answer = FileLauncher::open(m_dir.filePath(QStringLiteral("missing")));
-    QCOMPARE(answer, 2);
+    QVERIFY(FileLauncher::open(m_dir.filePath(QStringLiteral("missing"))) ==
+            FileLauncher::OpenResult::NotFound);
 }
 
 void tst_FileLauncher::openGivesThePathAsOneArgument()
@@ -165,7 +165,7 @@ void tst_FileLauncher::openGivesThePathAsOneArgument()
     const QString document = existingDocument();
     QVERIFY(!document.isEmpty());
 
-    QVERIFY(FileLauncher::open(document) > 32);
+    QVERIFY(FileLauncher::open(document) == FileLauncher::OpenResult::Started);
 
     // THEN it got the path as one argument, untouched by any shell
     QTRY_VERIFY(QFile::exists(bin + "/args"));
@@ -179,7 +179,7 @@ void tst_FileLauncher::openWithoutXdgOpen()
     qputenv("PATH", QFile::encodeName(empty));
     const QString document = existingDocument();
     QVERIFY(!document.isEmpty());
-    QCOMPARE(FileLauncher::open(document), 31);
+    QVERIFY(FileLauncher::open(document) == FileLauncher::OpenResult::NoAssociation);
 }
 
 void tst_FileLauncher::openOrReportSaysWhenNothingOpens_data()

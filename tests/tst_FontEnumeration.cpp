@@ -66,6 +66,7 @@ private Q_SLOTS:
     void fixtureFontTypes();
     void verticalFacesOnlyForEastAsianSets();
     void caseTwinsAreBothReported();
+    void everyReportCarriesItsFamilysFace();
     void brokenFileHidesNothing();
     void styleFromFixtureFaces();
     void styleFromReport_data();
@@ -138,6 +139,23 @@ void tst_FontEnumeration::caseTwinsAreBothReported()
     const QList<FontReport> reports = enumerate(source);
     QVERIFY(find(reports, QStringLiteral("Kalmoria Case")));
     QVERIFY(find(reports, QStringLiteral("kalmoria case")));
+}
+
+// Each report, the "@" face's too and in every character set, carries the face that draws
+// its own family's samples.
+void tst_FontEnumeration::everyReportCarriesItsFamilysFace()
+{
+    FixedSource source;
+    source.records = {family(QStringLiteral("Mincho"), {SHIFTJIS_CHARSET, ANSI_CHARSET}),
+                      family(QStringLiteral("Western"), {ANSI_CHARSET})};
+    source.records[0].sample.file = FaceFile{"/fonts/mincho.ttc", 1, 0, 5};
+    source.records[1].sample.file = FaceFile{"/fonts/western.ttf", 0, 0, 6};
+    const QList<FontReport> reports = enumerate(source);
+    QCOMPARE(reports.size(), 5);
+    for (const FontReport& report : reports) {
+        const bool western = report.name == QStringLiteral("Western");
+        QCOMPARE(report.sample, source.records[western ? 1 : 0].sample);
+    }
 }
 
 void tst_FontEnumeration::brokenFileHidesNothing()

@@ -4,8 +4,8 @@
 #include "FontListPanel.h"
 #include "FontListView.h"
 #include "InstalledFonts.h"
-#include "SampleFaces.h"
 #include "SampleReference.h"
+#include "VerticalFace.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -32,10 +32,17 @@ const QString kPrivateSymbol = QStringLiteral("Kalmoria Private Symbol");
 const QString kFonts = SampleReference::kFixtureFonts + u'/';
 const QString kAppFonts = SampleReference::kAppFonts + u'/';
 
-// The installed families' faces, and `extra` ones, as an enumeration publishes them.
-void publishFaces(const QList<FontFamilyRecord>& extra = {})
+// The face that the enumeration hands to the row of `name`: its family's, found among the
+// installed families and `extra` ones by any of its names; null for a name none has.
+SampleFace faceOf(const QString& name, const QList<FontFamilyRecord>& extra)
 {
-    SampleFaces::publish(installedFonts().families() + extra);
+    const QString family = VerticalFace::baseFamily(name);
+    for (const FontFamilyRecord& record : extra + installedFonts().families()) {
+        if (record.name == family || record.otherNames.contains(family)) {
+            return record.sample;
+        }
+    }
+    return {};
 }
 
 FontFamilyRecord familyDrawnFrom(const QString& name, const QString& file)
@@ -48,23 +55,29 @@ FontFamilyRecord familyDrawnFrom(const QString& name, const QString& file)
 
 using Families = QList<QPair<QString, quint8>>;
 
-// The font panel as the main window has it, with its rows in the order given, and a line
-// edit to take the focus away from the list.
+// The font panel as the main window has it, with its rows in the order given, each with its
+// family's face, and a line edit to take the focus away from the list.
 class ListFixture
 {
 public:
-    explicit ListFixture(const Families& families)
+    explicit ListFixture(const Families& families, const QList<FontFamilyRecord>& extra = {})
+        : m_extra(extra)
     {
         setWidths({20, 100, 100});
         panel->setSample(QStringLiteral("ABC abc"), false);
         rows.setSorted(false);
-        for (const auto& [name, charset] : families) {
-            rows.addFamily(name, charset);
-        }
+        addRows(families);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(panel);
         layout->addWidget(elsewhere);
         window.resize(kImageWidth, 200);
+    }
+
+    void addRows(const Families& families)
+    {
+        for (const auto& [name, charset] : families) {
+            rows.addFamily(name, charset, faceOf(name, m_extra));
+        }
     }
 
     void setWidths(const QList<int>& widths)
@@ -102,6 +115,9 @@ public:
     QHeaderView* header = panel->findChild<QHeaderView*>(QStringLiteral("FontsHeader"));
     FontListDelegate* delegate = qobject_cast<FontListDelegate*>(list->itemDelegate());
     QLineEdit* elsewhere = new QLineEdit(&window);
+
+private:
+    QList<FontFamilyRecord> m_extra;
 };
 
 // The reference line of `file` in a row's sample column, in the row's colours.
@@ -193,7 +209,6 @@ class tst_FontListDelegate : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void rowsAre24PixelsHighAcrossTheList();
     void columnsFollowTheHeader_data();
     void columnsFollowTheHeader();
@@ -217,16 +232,11 @@ private Q_SLOTS:
     void facesAreOpenedOncePerFamily();
 };
 
-// The private symbol font is known to fontconfig only as an application font: listed, and so
-// published with its face, like the fixtures.
+// The private symbol font is known to fontconfig only as an application font: listed with its
+// face, like the fixtures.
 void tst_FontListDelegate::initTestCase()
 {
     QVERIFY(QFontDatabase::addApplicationFont(kAppFonts + "kalmoria-private-symbol.ttf") >= 0);
-}
-
-void tst_FontListDelegate::init()
-{
-    publishFaces();
 }
 
 void tst_FontListDelegate::rowsAre24PixelsHighAcrossTheList()
@@ -364,9 +374,7 @@ void tst_FontListDelegate::focusFrames()
     QTRY_COMPARE(fixture.list->hasFocus(), listFocused);
     if (rebuilt) {
         fixture.rows.clear();
-        for (const auto& [name, charset] : families) {
-            fixture.rows.addFamily(name, charset);
-        }
+        fixture.addRows(families);
     }
 
     const QImage image = fixture.list->viewport()->grab().toImage();
@@ -481,10 +489,11 @@ void tst_FontListDelegate::missingCharacterShowsTheFamilysOwnBox()
 // never drawn by another face; the name is still there.
 void tst_FontListDelegate::unreadableFaceLeavesTheSampleEmpty()
 {
-    publishFaces({familyDrawnFrom(QStringLiteral("Kalmoria Gone"), kFonts + "kalmoria-broken.ttf"),
-                  familyDrawnFrom(QStringLiteral("Kalmoria Missing"), kFonts + "missing.ttf")});
-    ListFixture fixture({{QStringLiteral("Kalmoria Gone"), ANSI_CHARSET},
-                         {QStringLiteral("Kalmoria Missing"), ANSI_CHARSET}});
+    ListFixture fixture(
+        {{QStringLiteral("Kalmoria Gone"), ANSI_CHARSET},
+         {QStringLiteral("Kalmoria Missing"), ANSI_CHARSET}},
+        {familyDrawnFrom(QStringLiteral("Kalmoria Gone"), kFonts + "kalmoria-broken.ttf"),
+         familyDrawnFrom(QStringLiteral("Kalmoria Missing"), kFonts + "missing.ttf")});
     for (const int row : {0, 1}) {
         const QImage drawn = fixture.drawRow(row, false);
         QVERIFY(isBlank(drawn.copy(kSampleColumn), fixture.colour(QPalette::Base)));
@@ -668,11 +677,11 @@ void tst_FontListDelegate::textsStayInsideTheirRow_data()
 void tst_FontListDelegate::textsStayInsideTheirRow()
 {
     QFETCH(QString, name);
-    publishFaces({familyDrawnFrom(name, kFonts + "kalmoria-mincho.ttf")});
-    const auto neighbours = [](const QString& middle) {
+    const auto neighbours = [&name](const QString& middle) {
         ListFixture fixture({{QStringLiteral("Kalmoria Western"), ANSI_CHARSET},
                              {middle, ANSI_CHARSET},
-                             {QStringLiteral("Kalmoria Greek"), ANSI_CHARSET}});
+                             {QStringLiteral("Kalmoria Greek"), ANSI_CHARSET}},
+                            {familyDrawnFrom(name, kFonts + "kalmoria-mincho.ttf")});
         fixture.panel->setSample(QString(), true);
         if (!fixture.showActive()) {
             return QImage();

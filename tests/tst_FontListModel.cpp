@@ -25,7 +25,7 @@ private Q_SLOTS:
     void rowsInOrder_data();
     void rowsInOrder();
     void containsIgnoresLetterCase();
-    void rolesAnswerFamilyAndCharset();
+    void rolesAnswerFamilyCharsetAndFace();
 };
 
 void tst_FontListModel::rowsInOrder_data()
@@ -51,13 +51,13 @@ void tst_FontListModel::rowsInOrder()
     QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
     rows.setSorted(sorted);
     if (inOneUpdate) {
-        rows.beginUpdate();
+        rows.beginBatch();
     }
     for (const char* family : {"gamma", "明朝", "alpha", "Beta"}) {
-        rows.addFamily(QString::fromUtf8(family), ANSI_CHARSET);
+        rows.addFamily(QString::fromUtf8(family), ANSI_CHARSET, {});
     }
     if (inOneUpdate) {
-        rows.endUpdate();
+        rows.endBatch();
     }
     QCOMPARE(familiesOf(rows), expected);
     rows.setSorted(true);
@@ -70,19 +70,22 @@ void tst_FontListModel::rowsInOrder()
 void tst_FontListModel::containsIgnoresLetterCase()
 {
     FontListModel rows;
-    rows.addFamily(QStringLiteral("Kalmoria Case"), ANSI_CHARSET);
+    rows.addFamily(QStringLiteral("Kalmoria Case"), ANSI_CHARSET, {});
     QVERIFY(rows.contains(QStringLiteral("KALMORIA case")));
     QVERIFY(!rows.contains(QStringLiteral("Kalmoria")));
 }
 
-void tst_FontListModel::rolesAnswerFamilyAndCharset()
+void tst_FontListModel::rolesAnswerFamilyCharsetAndFace()
 {
     FontListModel rows;
-    rows.addFamily(QStringLiteral("カルモリア明朝"), SHIFTJIS_CHARSET);
+    SampleFace face;
+    face.file = FaceFile{"/fonts/mincho.ttf", 1, 0, 7};
+    rows.addFamily(QStringLiteral("カルモリア明朝"), SHIFTJIS_CHARSET, face);
     const QModelIndex first = rows.index(0);
     QCOMPARE(first.data().toString(), QStringLiteral("カルモリア明朝"));
     QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("カルモリア明朝"));
     QCOMPARE(first.data(FontListModel::CharsetRole).toUInt(), uint(SHIFTJIS_CHARSET));
+    QCOMPARE(first.data(FontListModel::SampleFaceRole).value<SampleFace>(), face);
     QCOMPARE(rows.family(0), QStringLiteral("カルモリア明朝"));
     QCOMPARE(rows.charset(0), SHIFTJIS_CHARSET);
 }

@@ -1,7 +1,6 @@
 #include "Charsets.h"
 #include "FontEnumeration.h"
 #include "FontconfigFamilySource.h"
-#include "SampleFaces.h"
 #include "SampleRenderer.h"
 #include "SfntCodePages.h"
 
@@ -203,10 +202,15 @@ void tst_HostileFonts::familyWhoseFileBreaksStaysListedWithAnEmptySample()
     FcConfigDestroy(config);
 
     FontconfigFamilySource source;
+    SampleFace face;
     const auto listed = [&] {
         QStringList names;
-        enumerateFontFamilies(source, DEFAULT_CHARSET, {},
-                              [&](const FontReport& report) { names.append(report.name); });
+        enumerateFontFamilies(source, DEFAULT_CHARSET, {}, [&](const FontReport& report) {
+            names.append(report.name);
+            if (report.name == QStringLiteral("Kalmoria Every Bit")) {
+                face = report.sample;
+            }
+        });
         return names;
     };
     QVERIFY(listed().contains(QStringLiteral("Kalmoria Every Bit")));
@@ -217,10 +221,7 @@ void tst_HostileFonts::familyWhoseFileBreaksStaysListedWithAnEmptySample()
 
     QVERIFY(listed().contains(QStringLiteral("Kalmoria Every Bit")));
     SampleRenderer renderer;
-    QVERIFY(renderer
-                .render(SampleFaces::find(QStringLiteral("Kalmoria Every Bit")), SampleStyle(),
-                        QSize(100, 24), QStringLiteral("ABC"))
-                .isNull());
+    QVERIFY(renderer.render(face, SampleStyle(), QSize(100, 24), QStringLiteral("ABC")).isNull());
     QCOMPARE(renderer.facesOpened(), 1);
     FcConfigSetCurrent(previous);
     FcConfigDestroy(previous);

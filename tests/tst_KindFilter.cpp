@@ -11,12 +11,11 @@ class tst_KindFilter : public QObject
 private Q_SLOTS:
     void accepts_data();
     void accepts();
-    void statusText();
 };
 
 void tst_KindFilter::accepts_data()
 {
-    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("showVertical");
     QTest::addColumn<bool>("trueTypeOnly");
     QTest::addColumn<int>("fontType");
@@ -118,7 +117,7 @@ void tst_KindFilter::accepts_data()
 
 void tst_KindFilter::accepts()
 {
-    QFETCH(int, tag);
+    QFETCH(int, kind);
     QFETCH(bool, showVertical);
     QFETCH(bool, trueTypeOnly);
     QFETCH(int, fontType);
@@ -129,24 +128,7 @@ void tst_KindFilter::accepts()
     report.name = name;
     report.charset = quint8(charset);
     report.fontType = fontType;
-    QCOMPARE(KindFilter(tag, showVertical, trueTypeOnly).accepts(report), accepted);
-}
-
-void tst_KindFilter::statusText()
-{
-    QCOMPARE(KindFilter::statusText(KindFilter::AllFonts), QStringLiteral("すべて表示"));
-    QCOMPARE(KindFilter::statusText(SHIFTJIS_CHARSET), QStringLiteral("日本語"));
-    QCOMPARE(KindFilter::statusText(ANSI_CHARSET), QStringLiteral("英字"));
-    QCOMPARE(KindFilter::statusText(SYMBOL_CHARSET), QStringLiteral("記号"));
-    QCOMPARE(KindFilter::statusText(KindFilter::OtherFonts), QStringLiteral("そのほか"));
-    QCOMPARE(KindFilter::statusText(GREEK_CHARSET), QString());
-    // The menu lists the kinds in this order.
-    QList<qint32> tags;
-    for (const KindFilter::Kind& kind : KindFilter::kinds()) {
-        tags.append(kind.tag);
-    }
-    QCOMPARE(tags, QList<qint32>({KindFilter::AllFonts, SHIFTJIS_CHARSET, ANSI_CHARSET,
-                                  SYMBOL_CHARSET, KindFilter::OtherFonts}));
+    QCOMPARE(KindFilter(kind, showVertical, trueTypeOnly).accepts(report), accepted);
 }
 
 QTEST_MAIN(tst_KindFilter)

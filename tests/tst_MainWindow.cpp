@@ -179,13 +179,13 @@ void tst_MainWindow::uncheckingTheKindKeepsThePreviousKind()
     QTemporaryDir dir;
     MainWindow window(installedFonts(), dir.path());
     action(window, "ShowJapaneseFont")->trigger();
-    QCOMPARE(window.kindTag(), qint32(SHIFTJIS_CHARSET));
+    QCOMPARE(window.kind(), qint32(SHIFTJIS_CHARSET));
     action(window, "ShowJapaneseFont")->trigger(); // choosing the checked kind unchecks it
     for (const char* kind :
          {"ShowAllFont", "ShowJapaneseFont", "ShowEnglishFont", "ShowSignFont", "ShowOtherFont"}) {
         QVERIFY(!action(window, kind)->isChecked());
     }
-    QCOMPARE(window.kindTag(), qint32(SHIFTJIS_CHARSET));
+    QCOMPARE(window.kind(), qint32(SHIFTJIS_CHARSET));
     QCOMPARE(panelText(window, 1), QStringLiteral("日本語"));
     QCOMPARE(fixtureRows(window), (Rows{{mincho, 128}}));
 }

@@ -32,10 +32,10 @@ private Q_SLOTS:
 
     void readBoolAndWriteBack_data();
     void readBoolAndWriteBack();
-    void readInteger_data();
-    void readInteger();
-    void readString_data();
-    void readString();
+    void intValue_data();
+    void intValue();
+    void value_data();
+    void value();
     void writtenTextReadsBack_data();
     void writtenTextReadsBack();
     void lowerCaseNamesMatchAndKeyTakesProgramCase();
@@ -88,16 +88,16 @@ void tst_MemIniFile::readBoolAndWriteBack()
     writeFile(settingsPath(), "[Show]\r\nRowFont=" + value + "\r\n");
 
     MemIniFile ini(settingsPath());
-    const bool rowFont = ini.readBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false);
+    const bool rowFont = ini.boolValue(QStringLiteral("Show"), QStringLiteral("RowFont"), false);
     QCOMPARE(rowFont, expected);
 
-    ini.writeBool(QStringLiteral("Show"), QStringLiteral("RowFont"), rowFont);
-    ini.updateFile();
+    ini.setBoolValue(QStringLiteral("Show"), QStringLiteral("RowFont"), rowFont);
+    ini.save();
     QCOMPARE(readFile(settingsPath()),
              QByteArray("[Show]\r\nRowFont=") + (expected ? "1" : "0") + "\r\n\r\n");
 }
 
-void tst_MemIniFile::readInteger_data()
+void tst_MemIniFile::intValue_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("expected");
@@ -124,24 +124,22 @@ void tst_MemIniFile::readInteger_data()
     QTest::newRow("zero") << QByteArray("0") << 0;
 }
 
-void tst_MemIniFile::readInteger()
+void tst_MemIniFile::intValue()
 {
     QFETCH(QByteArray, value);
     QFETCH(int, expected);
     writeFile(settingsPath(), "[Preview]\r\nPreviewSize=" + value + "\r\n");
 
     MemIniFile ini(settingsPath());
-    QCOMPARE(ini.readInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12),
-             expected);
+    QCOMPARE(ini.intValue(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12), expected);
 
     // The same text given in memory, where no stripping happens, reads the same.
-    ini.writeString(QStringLiteral("Preview"), QStringLiteral("PreviewSize"),
-                    QString::fromLatin1(value));
-    QCOMPARE(ini.readInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12),
-             expected);
+    ini.setValue(QStringLiteral("Preview"), QStringLiteral("PreviewSize"),
+                 QString::fromLatin1(value));
+    QCOMPARE(ini.intValue(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12), expected);
 }
 
-void tst_MemIniFile::readString_data()
+void tst_MemIniFile::value_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("expected");
@@ -158,15 +156,15 @@ void tst_MemIniFile::readString_data()
         << QByteArray("MiniPrev=\x93\xfa\x96\x7b\x8c\xea") << QStringLiteral("日本語");
 }
 
-void tst_MemIniFile::readString()
+void tst_MemIniFile::value()
 {
     QFETCH(QByteArray, line);
     QFETCH(QString, expected);
     writeFile(settingsPath(), "[Preview]\r\n" + line + "\r\n");
 
     const MemIniFile ini(settingsPath());
-    const QString value = ini.readString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
-                                         QStringLiteral("ABC abc"));
+    const QString value =
+        ini.value(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), QStringLiteral("ABC abc"));
     QCOMPARE(value, expected);
 }
 
@@ -193,13 +191,13 @@ void tst_MemIniFile::writtenTextReadsBack()
     QFETCH(QString, readBack);
 
     MemIniFile written(settingsPath());
-    written.writeString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), value);
-    written.updateFile();
+    written.setValue(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), value);
+    written.save();
     QCOMPARE(readFile(settingsPath()), "[Preview]\r\n" + line + "\r\n\r\n");
 
     const MemIniFile read(settingsPath());
-    QCOMPARE(read.readString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
-                             QStringLiteral("ABC abc")),
+    QCOMPARE(read.value(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
+                        QStringLiteral("ABC abc")),
              readBack);
 }
 
@@ -208,10 +206,10 @@ void tst_MemIniFile::lowerCaseNamesMatchAndKeyTakesProgramCase()
     writeFile(settingsPath(), "[show]\r\nrowfont=1\r\ntruetypeonly=0\r\n");
 
     MemIniFile ini(settingsPath());
-    QCOMPARE(ini.readBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false), true);
-    ini.writeBool(QStringLiteral("Show"), QStringLiteral("RowFont"), true);
-    ini.writeBool(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"), true);
-    ini.updateFile();
+    QCOMPARE(ini.boolValue(QStringLiteral("Show"), QStringLiteral("RowFont"), false), true);
+    ini.setBoolValue(QStringLiteral("Show"), QStringLiteral("RowFont"), true);
+    ini.setBoolValue(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"), true);
+    ini.save();
 
     QCOMPARE(readFile(settingsPath()), QByteArray("[show]\r\nRowFont=1\r\nTrueTypeOnly=1\r\n\r\n"));
 }
@@ -245,10 +243,10 @@ void tst_MemIniFile::ignoredLinesDroppedOthersKeptInPlace()
     writeFile(settingsPath(), lines.join(lineBreak));
 
     MemIniFile ini(settingsPath());
-    ini.writeBool(QStringLiteral("Show"), QStringLiteral("RowFont"), true);
-    ini.writeBool(QStringLiteral("Window"), QStringLiteral("TopMost"), true);
-    ini.writeInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12);
-    ini.updateFile();
+    ini.setBoolValue(QStringLiteral("Show"), QStringLiteral("RowFont"), true);
+    ini.setBoolValue(QStringLiteral("Window"), QStringLiteral("TopMost"), true);
+    ini.setIntValue(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12);
+    ini.save();
 
     QCOMPARE(readFile(settingsPath()), QByteArray("[Show]\r\n"
                                                   "RowFont=1\r\n"
@@ -272,8 +270,8 @@ void tst_MemIniFile::nulEndsTheText()
               QByteArrayLiteral("[Show]\r\nRowFont=1\r\nType=4\0\r\n[Window]\r\nTopMost=1\r\n"));
 
     const MemIniFile ini(settingsPath());
-    QCOMPARE(ini.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0), 4);
-    QCOMPARE(ini.readBool(QStringLiteral("Window"), QStringLiteral("TopMost"), false), false);
+    QCOMPARE(ini.intValue(QStringLiteral("Show"), QStringLiteral("Type"), 0), 4);
+    QCOMPARE(ini.boolValue(QStringLiteral("Window"), QStringLiteral("TopMost"), false), false);
 }
 
 void tst_MemIniFile::repeatedNames_data()
@@ -301,9 +299,9 @@ void tst_MemIniFile::repeatedNames()
     writeFile(settingsPath(), content);
 
     MemIniFile ini(settingsPath());
-    QCOMPARE(ini.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0), type);
-    ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 5);
-    ini.updateFile();
+    QCOMPARE(ini.intValue(QStringLiteral("Show"), QStringLiteral("Type"), 0), type);
+    ini.setIntValue(QStringLiteral("Show"), QStringLiteral("Type"), 5);
+    ini.save();
     QCOMPARE(readFile(settingsPath()), afterWritingFive);
 }
 
@@ -315,11 +313,11 @@ void tst_MemIniFile::trailByteLetterIsNoAsciiLetter()
     writeFile(settingsPath(), "[Show]\r\nk\x83\x61=1\r\n");
 
     MemIniFile ini(settingsPath());
-    QCOMPARE(ini.readInteger(QStringLiteral("Show"), "K" + di, 0), 1);
-    QCOMPARE(ini.readInteger(QStringLiteral("Show"), "K" + a, 0), 0);
+    QCOMPARE(ini.intValue(QStringLiteral("Show"), "K" + di, 0), 1);
+    QCOMPARE(ini.intValue(QStringLiteral("Show"), "K" + a, 0), 0);
 
-    ini.writeInteger(QStringLiteral("Show"), "K" + a, 2);
-    ini.updateFile();
+    ini.setIntValue(QStringLiteral("Show"), "K" + a, 2);
+    ini.save();
     QCOMPARE(readFile(settingsPath()), QByteArray("[Show]\r\nk\x83\x61=1\r\nK\x83\x41=2\r\n\r\n"));
 }
 
@@ -329,7 +327,7 @@ void tst_MemIniFile::trailByteBracketClosesNoHeader()
     writeFile(settingsPath(), "[Show]\r\n[\x81\x5D\r\nRowFont=1\r\n");
 
     const MemIniFile ini(settingsPath());
-    QCOMPARE(ini.readBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false), true);
+    QCOMPARE(ini.boolValue(QStringLiteral("Show"), QStringLiteral("RowFont"), false), true);
 }
 
 void tst_MemIniFile::controlCodeAfterLeadByteSurvivesWriting()
@@ -339,25 +337,24 @@ void tst_MemIniFile::controlCodeAfterLeadByteSurvivesWriting()
     const QByteArray stored = "[Show]\r\nType=0\r\n\r\n[\x95\x15]\r\nType=4\r\n\r\n";
     writeFile(settingsPath(), stored);
     MemIniFile first(settingsPath());
-    QCOMPARE(first.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), -1), 0);
-    first.updateFile();
+    QCOMPARE(first.intValue(QStringLiteral("Show"), QStringLiteral("Type"), -1), 0);
+    first.save();
     QCOMPARE(readFile(settingsPath()), stored);
     const MemIniFile second(settingsPath());
-    QCOMPARE(second.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), -1), 0);
+    QCOMPARE(second.intValue(QStringLiteral("Show"), QStringLiteral("Type"), -1), 0);
 }
 
 void tst_MemIniFile::defaultFileFromNoFile()
 {
     MemIniFile ini(settingsPath());
-    ini.writeBool(QStringLiteral("Show"), QStringLiteral("RowFont"), false);
-    ini.writeBool(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"), false);
-    ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0);
-    ini.writeBool(QStringLiteral("Window"), QStringLiteral("TopMost"), false);
-    ini.writeString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"),
-                    QStringLiteral("ABC abc"));
-    ini.writeBool(QStringLiteral("Preview"), QStringLiteral("MiniPrevUseFont"), false);
-    ini.writeInteger(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12);
-    ini.updateFile();
+    ini.setBoolValue(QStringLiteral("Show"), QStringLiteral("RowFont"), false);
+    ini.setBoolValue(QStringLiteral("Show"), QStringLiteral("TrueTypeOnly"), false);
+    ini.setIntValue(QStringLiteral("Show"), QStringLiteral("Type"), 0);
+    ini.setBoolValue(QStringLiteral("Window"), QStringLiteral("TopMost"), false);
+    ini.setValue(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), QStringLiteral("ABC abc"));
+    ini.setBoolValue(QStringLiteral("Preview"), QStringLiteral("MiniPrevUseFont"), false);
+    ini.setIntValue(QStringLiteral("Preview"), QStringLiteral("PreviewSize"), 12);
+    ini.save();
 
     QCOMPARE(readFile(settingsPath()), QByteArray("[Show]\r\n"
                                                   "RowFont=0\r\n"
@@ -425,7 +422,7 @@ void tst_MemIniFile::utf8ByteOrderMarkIsPassedOverAndKept()
     QCOMPARE(ini.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0), 4);
     QCOMPARE(ini.readBool(QStringLiteral("Window"), QStringLiteral("TopMost"), false), false);
     ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 5);
-    ini.updateFile();
+    ini.save();
     QCOMPARE(readFile(settingsPath()), written);
 }
 
@@ -456,9 +453,9 @@ void tst_MemIniFile::writeIntoMissingFolderThrows()
 {
     const QString path = m_dir->filePath(QStringLiteral("missing/Kalmoria.ini"));
     MemIniFile ini(path);
-    ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0);
+    ini.setIntValue(QStringLiteral("Show"), QStringLiteral("Type"), 0);
 
-    QCOMPARE(errorMessage([&ini] { ini.updateFile(); }), cannotCreate(path));
+    QCOMPARE(errorMessage([&ini] { ini.save(); }), cannotCreate(path));
 }
 
 void tst_MemIniFile::writeIntoReadOnlyFolderKeepsOldFile()
@@ -469,13 +466,13 @@ void tst_MemIniFile::writeIntoReadOnlyFolderKeepsOldFile()
     const QByteArray old = "[Show]\r\nType=4\r\n";
     writeFile(settingsPath(), old);
     MemIniFile ini(settingsPath());
-    ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0);
+    ini.setIntValue(QStringLiteral("Show"), QStringLiteral("Type"), 0);
 
     const auto writable = QFile::permissions(m_dir->path());
     QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const auto restore = qScopeGuard([&] { QFile::setPermissions(m_dir->path(), writable); });
 
-    QCOMPARE(errorMessage([&ini] { ini.updateFile(); }), cannotCreate(settingsPath()));
+    QCOMPARE(errorMessage([&ini] { ini.save(); }), cannotCreate(settingsPath()));
     QCOMPARE(readFile(settingsPath()), old);
 }
 
@@ -486,7 +483,7 @@ void tst_MemIniFile::interruptedWriteKeepsOldFile()
     const QByteArray old = "[Show]\r\nType=4\r\n";
     writeFile(settingsPath(), old);
     MemIniFile ini(settingsPath());
-    ini.writeString(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), QString(4096, u'x'));
+    ini.setValue(QStringLiteral("Preview"), QStringLiteral("MiniPrev"), QString(4096, u'x'));
 
     rlimit limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -494,7 +491,7 @@ void tst_MemIniFile::interruptedWriteKeepsOldFile()
     limit.rlim_cur = 64;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const QString message = errorMessage([&ini] { ini.updateFile(); });
+    const QString message = errorMessage([&ini] { ini.save(); });
     setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, oldHandler);
 

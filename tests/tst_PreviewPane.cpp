@@ -56,8 +56,6 @@ private Q_SLOTS:
     void verticalFaceDrawnTurned();
     void wheelChangesSize_data();
     void wheelChangesSize();
-    void mulDivAsTheDesktopDoes_data();
-    void mulDivAsTheDesktopDoes();
     void storedSizeExtremes_data();
     void storedSizeExtremes();
     void wheelOverPreviewScrollsFocusedList();
@@ -286,35 +284,6 @@ void tst_PreviewPane::wheelChangesSize()
     QFile settings(fixture.dir.filePath(QStringLiteral("Kalmoria.ini")));
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(settings.readAll().contains("PreviewSize=" + QByteArray::number(to) + "\r\n"));
-}
-
-void tst_PreviewPane::mulDivAsTheDesktopDoes_data()
-{
-    QTest::addColumn<int>("a");
-    QTest::addColumn<int>("b");
-    QTest::addColumn<int>("c");
-    QTest::addColumn<int>("result");
-    const int max = std::numeric_limits<int>::max();
-    const int min = std::numeric_limits<int>::min();
-    QTest::newRow("points to pixels") << 12 << 96 << 72 << 16;
-    QTest::newRow("below a half rounds down") << 1 << 96 << 72 << 1;
-    QTest::newRow("a half rounds away from zero") << 1 << 3 << 2 << 2;
-    QTest::newRow("a negative half too") << -1 << 3 << 2 << -2;
-    QTest::newRow("negative divisor") << 10 << 1 << -4 << -3;
-    QTest::newRow("product beyond 32 bits") << (1 << 30) << 4 << 8 << (1 << 29);
-    QTest::newRow("INT_MIN itself fits") << min << 1 << 1 << min;
-    QTest::newRow("too large: -1") << max << 96 << 72 << -1;
-    QTest::newRow("too small: -1") << min << 96 << 72 << -1;
-    QTest::newRow("INT_MIN / -1 does not fit: -1") << min << 1 << -1 << -1;
-    QTest::newRow("divisor 0: -1") << 5 << 5 << 0 << -1;
-}
-
-void tst_PreviewPane::mulDivAsTheDesktopDoes()
-{
-    QFETCH(int, a);
-    QFETCH(int, b);
-    QFETCH(int, c);
-    QTEST(mulDiv(a, b, c), "result");
 }
 
 void tst_PreviewPane::storedSizeExtremes_data()

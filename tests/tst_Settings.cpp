@@ -128,7 +128,7 @@ void tst_Settings::restoresAndWritesBackEveryKey()
     QVERIFY(child<QCheckBox>(*window, "ShowRowFont")->isChecked());
     QVERIFY(child<QCheckBox>(*window, "ShowTrueTypeOnly")->isChecked());
     QVERIFY(child<QAction>(*window, "ShowSignFont")->isChecked());
-    QCOMPARE(window->kindTag(), 2);
+    QCOMPARE(window->kind(), 2);
     QCOMPARE(panel(*window, 1), QStringLiteral("記号"));
     QVERIFY(child<QAction>(*window, "SetTopMost")->isChecked());
     QCOMPARE(panel(*window, 3), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:20"));

@@ -54,29 +54,31 @@ void tst_SpecialFolders::withTrailingDelimiter()
 void tst_SpecialFolders::fontsAreTheUsersWhenTheFolderExists()
 {
     QVERIFY(QDir(m_dataHome.path()).mkpath(QStringLiteral("fonts")));
-    QCOMPARE(SpecialFolders::path(CSIDL_FONTS), m_dataHome.path() + "/fonts/");
+    QCOMPARE(SpecialFolders::path(SpecialFolders::Fonts), m_dataHome.path() + "/fonts/");
     QVERIFY(QDir(m_dataHome.path()).rmdir(QStringLiteral("fonts")));
 }
 
 void tst_SpecialFolders::fontsAreTheSystemsOtherwise()
 {
-    QCOMPARE(SpecialFolders::path(CSIDL_FONTS), QStringLiteral("/usr/share/fonts/"));
+    QCOMPARE(SpecialFolders::path(SpecialFolders::Fonts), QStringLiteral("/usr/share/fonts/"));
 }
 
 void tst_SpecialFolders::otherFolders_data()
 {
-    QTest::addColumn<int>("csidl");
+    QTest::addColumn<int>("folder");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("profile") << CSIDL_PROFILE << QDir::homePath() + "/";
-    QTest::newRow("local application data") << CSIDL_LOCAL_APPDATA << m_dataHome.path() + "/";
-    QTest::newRow("system folder, unknown here") << 0x0025 << QStringLiteral("/");
+    QTest::newRow("profile") << int(SpecialFolders::Profile) << QDir::homePath() + "/";
+    QTest::newRow("local application data")
+        << int(SpecialFolders::LocalAppData) << m_dataHome.path() + "/";
+    QTest::newRow("system folder, unknown here")
+        << int(SpecialFolders::System) << QStringLiteral("/");
 }
 
 void tst_SpecialFolders::otherFolders()
 {
-    QFETCH(int, csidl);
+    QFETCH(int, folder);
     QFETCH(QString, expected);
-    QCOMPARE(SpecialFolders::path(csidl), expected);
+    QCOMPARE(SpecialFolders::path(SpecialFolders::Folder(folder)), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_SpecialFolders)

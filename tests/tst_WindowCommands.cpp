@@ -79,7 +79,7 @@ void tst_WindowCommands::kindButtonWithNoKindCheckedOnlyRefreshes()
     QTest::mouseClick(fixture.child<QToolButton>("KindMenus"), Qt::LeftButton);
     QVERIFY(checkedKinds(fixture).isEmpty());
     QCOMPARE(fixture.source.calls, refreshes + 1);
-    QCOMPARE(fixture.window->kindTag(), 2);
+    QCOMPARE(fixture.window->kind(), 2);
     QCOMPARE(fixture.panel(1), QStringLiteral("記号"));
 }
 

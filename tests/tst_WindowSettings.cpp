@@ -76,7 +76,7 @@ void tst_WindowSettings::writeKeepsTheFilesOrder()
     settings.previewSize = 100;
     MemIniFile file(path);
     settings.write(file);
-    file.updateFile();
+    file.save();
     QCOMPARE(readFile(path), QByteArray("[Show]\r\nRowFont=0\r\nTrueTypeOnly=0\r\nType=5\r\n\r\n"
                                         "[Window]\r\nTopMost=0\r\n\r\n"
                                         "[Preview]\r\nMiniPrev=\x93\xfa\x96\x7b\r\n"
@@ -91,7 +91,7 @@ void tst_WindowSettings::noKindLeavesTheStoredOne()
     settings.kindPosition.reset();
     MemIniFile file(path);
     settings.write(file);
-    file.updateFile();
+    file.save();
     QCOMPARE(WindowSettings::read(MemIniFile(path)).kindPosition, std::optional(4));
 }
 

@@ -162,42 +162,42 @@ MemIniFile::MemIniFile(const QString& fileName, const QByteArray& bytes) : m_fil
     parse(bytes);
 }
 
-QString MemIniFile::readString(const QString& section, const QString& ident,
-                               const QString& defaultValue) const
+QString MemIniFile::value(const QString& section, const QString& ident,
+                          const QString& defaultValue) const
 {
-    const std::optional<QByteArray> value = findValue(section, ident);
+    const std::optional<QByteArray> value = rawValue(section, ident);
     return value ? Cp932::decode(*value) : defaultValue;
 }
 
-int MemIniFile::readInteger(const QString& section, const QString& ident, int defaultValue) const
+int MemIniFile::intValue(const QString& section, const QString& ident, int defaultValue) const
 {
-    const std::optional<QByteArray> value = findValue(section, ident);
+    const std::optional<QByteArray> value = rawValue(section, ident);
     return value ? parseInteger(*value).value_or(defaultValue) : defaultValue;
 }
 
-bool MemIniFile::readBool(const QString& section, const QString& ident, bool defaultValue) const
+bool MemIniFile::boolValue(const QString& section, const QString& ident, bool defaultValue) const
 {
-    const std::optional<QByteArray> value = findValue(section, ident);
+    const std::optional<QByteArray> value = rawValue(section, ident);
     const std::optional<qint32> number = value ? parseInteger(*value) : std::nullopt;
     return number ? *number != 0 : defaultValue;
 }
 
-void MemIniFile::writeString(const QString& section, const QString& ident, const QString& value)
+void MemIniFile::setValue(const QString& section, const QString& ident, const QString& value)
 {
-    setValue(section, ident, firstLine(Cp932::encode(value)));
+    setRawValue(section, ident, firstLine(Cp932::encode(value)));
 }
 
-void MemIniFile::writeInteger(const QString& section, const QString& ident, int value)
+void MemIniFile::setIntValue(const QString& section, const QString& ident, int value)
 {
-    setValue(section, ident, QByteArray::number(value));
+    setRawValue(section, ident, QByteArray::number(value));
 }
 
-void MemIniFile::writeBool(const QString& section, const QString& ident, bool value)
+void MemIniFile::setBoolValue(const QString& section, const QString& ident, bool value)
 {
-    setValue(section, ident, value ? "1" : "0");
+    setRawValue(section, ident, value ? "1" : "0");
 }
 
-void MemIniFile::updateFile() const
+void MemIniFile::save() const
 {
     TextFile::writeBytes(m_fileName, bytes());
 }
@@ -262,7 +262,7 @@ void MemIniFile::addLine(Section& section, Line line)
     section.lines.push_back(std::move(line));
 }
 
-std::optional<QByteArray> MemIniFile::findValue(const QString& section, const QString& ident) const
+std::optional<QByteArray> MemIniFile::rawValue(const QString& section, const QString& ident) const
 {
     const auto sectionIndex = m_sectionOfName.constFind(matchKey(section));
     if (sectionIndex == m_sectionOfName.cend()) {
@@ -277,7 +277,7 @@ std::optional<QByteArray> MemIniFile::findValue(const QString& section, const QS
     return line.text.sliced(line.nameLength + 1);
 }
 
-void MemIniFile::setValue(const QString& section, const QString& ident, const QByteArray& value)
+void MemIniFile::setRawValue(const QString& section, const QString& ident, const QByteArray& value)
 {
     const QByteArray sectionKey = matchKey(section);
     auto sectionIndex = m_sectionOfName.constFind(sectionKey);

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-// A settings file held whole in memory: read on construction, changed by the write
-// functions, written back by updateFile. Code page 932 bytes, CR LF lines; section and
+// A settings file held whole in memory: read on construction, changed by the
+// setters, written back by save(). Code page 932 bytes, CR LF lines; section and
 // key names match regardless of the case of their ASCII letters. A UTF-8 byte-order mark is
 // passed over and written back; a file that starts with a UTF-16 one cannot be read.
 class MemIniFile
@@ -17,23 +17,22 @@ class MemIniFile
 public:
     // A missing file reads as an empty one; throws Exception when it cannot be read.
     explicit MemIniFile(const QString& fileName);
-    // The file as `bytes`, already read; updateFile() writes `fileName`. Throws Exception, as
-    // for a file that cannot be read, when `bytes` are UTF-16.
+    // The file as `bytes`, already read; save() writes `fileName`. Throws Exception, as for a
+    // file that cannot be read, when `bytes` are UTF-16.
     MemIniFile(const QString& fileName, const QByteArray& bytes);
 
-    QString readString(const QString& section, const QString& ident,
-                       const QString& defaultValue) const;
-    int readInteger(const QString& section, const QString& ident, int defaultValue) const;
-    bool readBool(const QString& section, const QString& ident, bool defaultValue) const;
+    QString value(const QString& section, const QString& ident, const QString& defaultValue) const;
+    int intValue(const QString& section, const QString& ident, int defaultValue) const;
+    bool boolValue(const QString& section, const QString& ident, bool defaultValue) const;
 
-    void writeString(const QString& section, const QString& ident, const QString& value);
-    void writeInteger(const QString& section, const QString& ident, int value);
-    void writeBool(const QString& section, const QString& ident, bool value);
+    void setValue(const QString& section, const QString& ident, const QString& value);
+    void setIntValue(const QString& section, const QString& ident, int value);
+    void setBoolValue(const QString& section, const QString& ident, bool value);
 
-    // What updateFile() writes.
+    // What save() writes.
     QByteArray bytes() const;
     // Replaces the file in one step; throws Exception when it cannot be written.
-    void updateFile() const;
+    void save() const;
 
 private:
     struct Line
@@ -51,8 +50,8 @@ private:
     void parse(const QByteArray& bytes);
     void parseLine(QByteArrayView line);
     void addLine(Section& section, Line line);
-    std::optional<QByteArray> findValue(const QString& section, const QString& ident) const;
-    void setValue(const QString& section, const QString& ident, const QByteArray& value);
+    std::optional<QByteArray> rawValue(const QString& section, const QString& ident) const;
+    void setRawValue(const QString& section, const QString& ident, const QByteArray& value);
 
     QString m_fileName;
     bool m_byteOrderMark = false; // UTF-8's, before the first line

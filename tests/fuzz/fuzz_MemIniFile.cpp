@@ -29,9 +29,8 @@ struct Values
 
 Values valuesOf(const MemIniFile& ini, const Key& key)
 {
-    return {ini.readString(key.section, key.ident, QStringLiteral("(missing)")),
-            ini.readInteger(key.section, key.ident, -7),
-            ini.readBool(key.section, key.ident, true)};
+    return {ini.value(key.section, key.ident, QStringLiteral("(missing)")),
+            ini.intValue(key.section, key.ident, -7), ini.boolValue(key.section, key.ident, true)};
 }
 
 enum class Kind
@@ -113,24 +112,23 @@ void writeLikeTheClose(MemIniFile& ini, const QString& typed)
         const Key& k = programKey.key;
         switch (programKey.kind) {
         case Kind::Bool: {
-            const bool value = !ini.readBool(k.section, k.ident, false);
-            ini.writeBool(k.section, k.ident, value);
+            const bool value = !ini.boolValue(k.section, k.ident, false);
+            ini.setBoolValue(k.section, k.ident, value);
             const Values expected{value ? QStringLiteral("1") : QStringLiteral("0"), value ? 1 : 0,
                                   value};
             Fuzz::require(valuesOf(ini, k) == expected, "a written boolean reads back");
             break;
         }
         case Kind::Integer: {
-            const int value = ini.readInteger(k.section, k.ident, 12);
-            ini.writeInteger(k.section, k.ident, value);
+            const int value = ini.intValue(k.section, k.ident, 12);
+            ini.setIntValue(k.section, k.ident, value);
             const Values expected{QString::number(value), value, value != 0};
             Fuzz::require(valuesOf(ini, k) == expected, "a written integer reads back");
             break;
         }
         case Kind::Text:
-            ini.writeString(k.section, k.ident, typed);
-            Fuzz::require(ini.readString(k.section, k.ident, {}) == typed,
-                          "a written text reads back");
+            ini.setValue(k.section, k.ident, typed);
+            Fuzz::require(ini.value(k.section, k.ident, {}) == typed, "a written text reads back");
             break;
         }
     }
@@ -161,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         before.append(valuesOf(ini, key));
     }
     writeLikeTheClose(ini, typedText(bytes));
-    ini.updateFile();
+    ini.save();
 
     const MemIniFile written(path);
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -181,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::require(once.startsWith(mark) == bytes.startsWith(mark),
                   "a UTF-8 byte-order mark stays, and only one");
     Fuzz::writeFile(again, once);
-    MemIniFile(again).updateFile();
+    MemIniFile(again).save();
     Fuzz::require(Fuzz::readFile(again) == once, "a written file is written again unchanged");
     return 0;
 }
