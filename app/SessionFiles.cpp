@@ -1,12 +1,13 @@
 #include "SessionFiles.h"
 
-#include "Application.h"
+#include "ErrorBoxText.h"
 #include "Exception.h"
 #include "MemIniFile.h"
 #include "SettingsLocation.h"
 #include "SpecialFolders.h"
 #include "TextFile.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -54,7 +55,7 @@ bool SaveOutcome::confirmClose() const
         return true;
     }
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                    Application::errorBoxText(errors.join(u'\n')), QMessageBox::NoButton);
+                    errorBoxText(errors.join(u'\n')), QMessageBox::NoButton);
     box.setInformativeText(QStringLiteral(
         "このまま終了すると、保存できなかった内容は失われます。終了しますか?"));
     QPushButton* quit = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);

@@ -419,9 +419,9 @@ void tst_MemIniFile::utf8ByteOrderMarkIsPassedOverAndKept()
     writeFile(settingsPath(), stored);
 
     MemIniFile ini(settingsPath());
-    QCOMPARE(ini.readInteger(QStringLiteral("Show"), QStringLiteral("Type"), 0), 4);
-    QCOMPARE(ini.readBool(QStringLiteral("Window"), QStringLiteral("TopMost"), false), false);
-    ini.writeInteger(QStringLiteral("Show"), QStringLiteral("Type"), 5);
+    QCOMPARE(ini.intValue(QStringLiteral("Show"), QStringLiteral("Type"), 0), 4);
+    QCOMPARE(ini.boolValue(QStringLiteral("Window"), QStringLiteral("TopMost"), false), false);
+    ini.setIntValue(QStringLiteral("Show"), QStringLiteral("Type"), 5);
     ini.save();
     QCOMPARE(readFile(settingsPath()), written);
 }
