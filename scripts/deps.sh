@@ -11,7 +11,7 @@ libbenchmark-dev
 clang libclang-rt-14-dev
 fonts-ipafont-gothic sound-theme-freedesktop desktop-file-utils
 xvfb xauth x11-utils python3 python3-xlib
-dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 procps
 dpkg-dev file lintian appstream weston qt6-wayland
 "
 
