@@ -74,7 +74,9 @@ const Copy& copyOf(const FaceFile& file)
         given.move(found - given.begin(), 0);
         return given.first();
     }
-    Copy copy{file.path, file.modified};
+    Copy copy;
+    copy.path = file.path;
+    copy.modified = file.modified;
     const QByteArray data = readWhole(file.path);
     if (!data.isEmpty()) {
         copy.id = QFontDatabase::addApplicationFontFromData(data);
