@@ -9,7 +9,9 @@ window on the test's Xvfb that gives the compositor a keyboard and a mouse fed b
 shows its output where the test reads the pixels: text typed into the preview is saved when
 the 終了 command closes the window, and the hint of "always on top" says that the compositor
 decides. The kiosk shell puts the window at the output's origin, undecorated, so widget
-positions need no window placement.
+positions need no window placement. Controls are found through the accessibility tree
+(atspi.py), which is on the session bus under Wayland as under X11; their places there are
+relative to the window, since a Wayland client does not know where its window is.
 usage: test_wayland.py <built kalmoria>"""
 import glob
 import os
@@ -25,11 +27,13 @@ import zlib
 from Xlib import X
 from Xlib.ext import xtest
 
+import atspi
 import x11
 
 OUTPUT = (1000, 740)
 FILE_MENU, OPTION_MENU = (30, 7), (100, 7)  # the menu bar's captions, at the output's top left
 SOCKET = "kalmoria-e2e"
+PREVIEW = "フォントのプレビュー(編集可)"  # the preview's accessible name
 PANEL_HEIGHT = 32  # the desktop shell's panel at the top of the output
 # The kiosk shell shows nothing on the headless backend's screenshots; the desktop shell does.
 BACKENDS = {"headless": ["--backend=headless-backend.so", "--shell=desktop-shell.so",
@@ -117,10 +121,10 @@ class Weston:
         self.process.wait()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
-    def client_environment(self, report):
+    def client_environment(self):
         environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
         environment.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=SOCKET,
-                           XDG_RUNTIME_DIR=self.runtime, KALMORIA_SCREEN_REPORT=report)
+                           XDG_RUNTIME_DIR=self.runtime)
         if self.backend == "headless":  # the window's surface is its widgets alone
             environment["QT_WAYLAND_DISABLE_WINDOWDECORATION"] = "1"
         return environment
@@ -157,12 +161,12 @@ class Weston:
         x11.press_keys(self.disp, chords)
 
 
-def in_window(report, rect):
-    """`rect` of the report relative to the main window, which the kiosk shell puts at the
-    output's origin."""
-    window = x11.window_in(report, "KalmoriaMainForm")
-    x, y, width, height = rect
-    return x - window["rect"][0], y - window["rect"][1], width, height
+def in_window(client, node):
+    """Where the accessible control `node` is in the main window, which the kiosk shell puts
+    at the output's origin."""
+    x, y, width, height = atspi.rect(node)
+    window = atspi.rect(client.main)
+    return x - window[0], y - window[1], width, height
 
 
 def ink_rows(image):
@@ -170,10 +174,10 @@ def ink_rows(image):
             if any(x11.luminance(image.rgb(x, y)) < 128 for x in range(image.width))]
 
 
-def font_list_rect(report):
+def font_list_rect(client):
     """Inside the list's frame and the dotted focus rectangle's sides, which are dark on
     every line even when the list is empty."""
-    x, y, width, height = in_window(report.read(), report.widget("FontList")["rect"])
+    x, y, width, height = in_window(client, client.screen.find("list", "フォント"))
     return x + 6, y + 3, width - 12, height - 6
 
 
@@ -205,14 +209,14 @@ def crop(image, rect):
     return x11.Image(x, y, width, height, bytes(pixels))
 
 
-def check_stays_on_top_hint(weston, report):
+def check_stays_on_top_hint(weston, client):
     """The hint of 常に手前表示 says that the compositor decides, as the status bar shows it
     while the item is highlighted."""
     weston.click(OPTION_MENU)
 
     def highlighted():  # Down steps through the menu's two items once its popup has the keys
         weston.keys((None, "Down"))
-        shown = (x11.widget_in(report.read(), "StatusPanel0") or {}).get("caption", "")
+        shown = client.screen.status_panels(client.main)[0].get_name() or ""
         return shown if "Wayland" in shown else None
     try:
         caption = x11.wait_until(highlighted, what="the hint of 常に手前表示", interval=0.3)
@@ -224,11 +228,13 @@ def check_stays_on_top_hint(weston, report):
     weston.keys((None, "Escape"))
 
 
-def type_into_preview(weston, report):
-    rect = in_window(report.read(), report.widget("Preview")["rect"])
+def type_into_preview(weston, client):
+    preview = client.screen.find("text", PREVIEW)
+    rect = in_window(client, preview)
+
     def focused():  # a click while the window is still being activated can be lost
         weston.click(x11.centre(rect))
-        return report.wait(lambda r: True).get("focus") == "Preview"
+        return client.screen.focus_is("text", PREVIEW)
     x11.wait_until(focused, what="the keyboard focus on the preview", interval=0.5)
     weston.keys(("Control_L", "Home"))
     x11.type_text(weston.disp, "wayland")
@@ -241,14 +247,14 @@ class Client:
         executable = os.path.join(folder, "kalmoria")
         shutil.copy2(built, executable)
         self.folder = folder
-        self.report = x11.ScreenReport(os.path.join(folder, "screen-report.json"))
         self.process = subprocess.Popen([executable], cwd=folder,
-                                        env=weston.client_environment(self.report.path),
+                                        env=weston.client_environment(),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.report.wait_for_window("KalmoriaMainForm")
+        self.screen = atspi.Screen(self.process.pid)
+        self.main = self.screen.window("Kalmoria", ("frame",))
         # The wait box of the first refresh is a window of its own, with text in it.
-        self.report.wait(lambda r: [w["name"] for w in r["windows"]] == ["KalmoriaMainForm"],
-                         what="the main window alone")
+        x11.wait_until(lambda: [atspi.describe(w) for w in self.screen.windows()]
+                       == [atspi.describe(self.main)], what="the main window alone")
 
     def ended(self):
         """Waits for the end; raises unless the status is 0."""
@@ -276,14 +282,21 @@ def headless_run(built):
     """The desktop shell places the window where it likes: it is found as what changed on
     the output when it came."""
     with tempfile.TemporaryDirectory() as folder, Weston("headless") as weston:
-        def desktop_drawn():  # the output is black until the shell has drawn its background
-            output = weston.screenshot(folder)
-            return output if any(output.row(output.height // 2)[0]) else None
-        desktop = x11.wait_until(desktop_drawn, what="the desktop shell's background")
+        shots = [None]
+
+        def desktop_drawn():
+            """The output is black until the shell has drawn its background, which then
+            fades in: it is drawn once two screenshots agree below the panel."""
+            before, output = shots[0], weston.screenshot(folder)
+            shots[0] = output
+            return (output if any(output.row(output.height // 2)[0]) and before and
+                    changed_box(before, output) is None else None)
+        desktop = x11.wait_until(desktop_drawn, what="the desktop shell's background",
+                                 interval=0.3)
         client = Client(built, folder, weston)
         try:
             def list_shown():
-                x, y, width, height = font_list_rect(client.report)
+                x, y, width, height = font_list_rect(client)
                 output = weston.screenshot(folder)
                 window = changed_box(desktop, output)
                 return window and shows_rows(crop(output, (window[0] + x, window[1] + y,
@@ -303,12 +316,12 @@ def typing_run(built):
         client = Client(built, folder, weston)
         try:
             def list_shown():
-                x, y, width, height = font_list_rect(client.report)
+                x, y, width, height = font_list_rect(client)
                 return shows_rows(x11.grab(weston.disp,
                                            weston.output_point((x, y)) + (width, height)))
             x11.wait_until(list_shown, what="the font list's rows on the X11 backend's output")
-            type_into_preview(weston, client.report)
-            check_stays_on_top_hint(weston, client.report)
+            type_into_preview(weston, client)
+            check_stays_on_top_hint(weston, client)
             time.sleep(0.3)
             weston.click(FILE_MENU)
             weston.keys((None, "e"))  # 終了

@@ -2,7 +2,8 @@
 """The Debian package as a user meets it: made from this build by CPack, judged by lintian,
 its software-centre entry and menu entry validated, installed with apt-get, the installed
 program started under Xvfb with a home folder of its own (it lists fonts and keeps its files
-in ~/.config/Kalmoria/), then purged, leaving nothing of the package behind.
+in ~/.config/Kalmoria/; its list is found through the accessibility tree), then purged,
+leaving nothing of the package behind.
 
 Installing needs root (CI runs as root); without it, the install half is skipped. A kalmoria
 package installed before the test is left alone. The package is purged even when a step fails.
@@ -14,6 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import sessions  # noqa: E402
 import x11  # noqa: E402
 
 SKIPPED = 77
@@ -84,28 +86,27 @@ def run_installed(home, fonts_conf):
     env = {"HOME": home, "FONTCONFIG_FILE": fonts_conf}
     for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME"):
         os.environ.pop(name, None)
-    disp = x11.open_display()
-    process, report = x11.start_reporting("/usr/bin/kalmoria", home, env)
+    sessions.display()
     try:
-        main = report.wait_for_window("KalmoriaMainForm")
-        window = x11.window_by_id(disp, main["id"])
-        titles = x11.window_titles(disp, window)
-        if "Kalmoria" not in titles:
-            raise AssertionError("title bar: %r" % (titles,))
-        x, y, width, height = report.widget("FontList")["rect"]
-        # Inside the frame and the focus rectangle's sides, dark on every line of an empty list.
-        rect = (x + 6, y + 3, width - 12, height - 6)
-        rows = ink_rows(x11.wait_for_still_pixels(disp, rect))
-        if len(rows) < 20:  # several rows of names and samples, not an empty list
-            raise AssertionError("the font list shows no fonts (ink on %d lines)" % len(rows))
-        code = x11.close_like_a_window_manager(disp, window, process)
-        if code != 0:
-            raise AssertionError("exit code %d: %s" % (code, process.stderr.read().decode()))
+        program = sessions.Program("/usr/bin/kalmoria", home, env)
+        try:
+            titles = x11.window_titles(program.disp, program.window)
+            if "Kalmoria" not in titles:
+                raise AssertionError("title bar: %r" % (titles,))
+            x, y, width, height = program.rect(program.find("list", "フォント"))
+            # Inside the frame and the focus rectangle's sides, dark on every line of an empty list.
+            rect = (x + 6, y + 3, width - 12, height - 6)
+            rows = ink_rows(x11.wait_for_still_pixels(program.disp, rect))
+            if len(rows) < 20:  # several rows of names and samples, not an empty list
+                raise AssertionError("the font list shows no fonts (ink on %d lines)" % len(rows))
+            code = program.close()
+            if code != 0:
+                raise AssertionError("exit code %d: %s" % (code, program.stderr()))
+        finally:
+            if program.process.poll() is None:
+                program.kill()
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        disp.close()
+        sessions.close_display(None)
     folder = os.path.join(home, ".config", "Kalmoria")
     return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
 
