@@ -300,11 +300,9 @@ void MainWindow::applyStaysOnTop()
 void MainWindow::showSelectedFamily()
 {
     const int row = m_fontPanel->selectedRow();
-    const QString& family = m_fontPanel->rows().family(row);
     const FontListModel& rows = m_fontPanel->rows();
-    m_previewPanel->showFamily(
-        family, rows.charset(row),
-        rows.index(row).data(FontListModel::SampleFaceRole).value<SampleFace>());
+    const QString& family = rows.family(row);
+    m_previewPanel->showFamily(family, rows.charset(row), rows.face(row));
     const QString constantName = charsetConstantName(m_preview->charset());
     showCharsetStatus(constantName.isEmpty() ? family : constantName);
 }

@@ -38,6 +38,7 @@ public:
 
     const QString& family(int row) const { return m_rows[row].family; }
     quint8 charset(int row) const { return m_rows[row].charset; }
+    const SampleFace& face(int row) const { return m_rows[row].face; }
 
 private:
     struct Row

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QSet>
 
-#include <unistd.h>
 
 namespace {
 
@@ -33,35 +32,6 @@ QList<Copy>& copies()
     return given;
 }
 
-// The whole file when it is a regular file of at most MaximumCopy bytes; empty otherwise.
-QByteArray readWhole(const QByteArray& path)
-{
-    struct stat info
-    {
-    };
-    const int fd = openRegularFile(path, info);
-    if (fd < 0) {
-        return {};
-    }
-    QByteArray data;
-    if (info.st_size > 0 && info.st_size <= ApplicationFonts::MaximumCopy) {
-        data.resize(qsizetype(info.st_size));
-        qsizetype done = 0;
-        while (done < data.size()) {
-            const ssize_t got = ::read(fd, data.data() + done, size_t(data.size() - done));
-            if (got <= 0) {
-                break; // cut short under us: no copy rather than half a font
-            }
-            done += got;
-        }
-        if (done < data.size()) {
-            data.clear();
-        }
-    }
-    ::close(fd);
-    return data;
-}
-
 // The copy of `file`'s font file, given to Qt now when it was not yet, and made the most
 // recently asked for.
 const Copy& copyOf(const FaceFile& file)
@@ -77,7 +47,8 @@ const Copy& copyOf(const FaceFile& file)
     Copy copy;
     copy.path = file.path;
     copy.modified = file.modified;
-    const QByteArray data = readWhole(file.path);
+    const QByteArray data =
+        readRegularFile(file.path, ApplicationFonts::MaximumCopy).value_or(QByteArray());
     if (!data.isEmpty()) {
         copy.id = QFontDatabase::addApplicationFontFromData(data);
     }

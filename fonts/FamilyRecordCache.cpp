@@ -240,21 +240,9 @@ std::optional<QList<FontFamilyRecord>> FamilyRecordCache::decode(QByteArrayView 
 
 std::optional<QList<FontFamilyRecord>> FamilyRecordCache::read(const QByteArray& key) const
 {
-    struct stat info
-    {
-    };
-    const int fd = openRegularFile(QFile::encodeName(m_path), info);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    QFile file;
-    if (info.st_size > MaximumFileSize ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(MaximumFileSize + 1);
-    return bytes.size() > MaximumFileSize ? std::nullopt : decode(bytes, key);
+    const std::optional<QByteArray> bytes =
+        readRegularFile(QFile::encodeName(m_path), MaximumFileSize);
+    return bytes ? decode(*bytes, key) : std::nullopt;
 }
 
 bool FamilyRecordCache::write(const QByteArray& key, const QList<FontFamilyRecord>& families) const

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -19,3 +21,7 @@ enum class LinkRule
 // files and for the two files the program keeps.
 int openRegularFile(const QByteArray& name, struct stat& info, LinkRule links = LinkRule::Follow,
                     int folder = AT_FDCWD);
+
+// The whole of the regular file `name` when it holds at most `maximumSize` bytes, read without
+// waiting; nothing when it cannot be opened, is larger, or is cut short while it is read.
+std::optional<QByteArray> readRegularFile(const QByteArray& name, qint64 maximumSize);
