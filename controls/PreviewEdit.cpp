@@ -5,6 +5,7 @@
 #include "CodePageInput.h"
 #include "InterfaceFont.h"
 #include "PointSize.h"
+#include "TurnedAdvances.h"
 #include "VerticalFace.h"
 
 #include <QFontDatabase>
@@ -31,7 +32,8 @@ qreal pixelSizeForCellHeight(const QFont& font, int cellHeight)
 } // namespace
 
 PreviewEdit::PreviewEdit(QWidget* parent)
-    : QPlainTextEdit(parent), m_face(kInterfaceFontName), m_charset(SHIFTJIS_CHARSET)
+    : QPlainTextEdit(parent), m_face(kInterfaceFontName), m_advances(new TurnedAdvances(this)),
+      m_charset(SHIFTJIS_CHARSET)
 {
     keepInCodePage932(this);
     setFace(m_face, m_charset);
@@ -108,7 +110,8 @@ void PreviewEdit::applyFont()
 }
 
 // Qt keeps laying the text out, drawing the selection and the caret and editing, in the base
-// family; its glyphs are made invisible and the turned ones drawn over them. Beyond
+// family, with each turned character as wide as the line is high; its glyphs are made
+// invisible and the turned ones drawn over them. Beyond
 // kMaximumTurnedPixels the text stays upright: each glyph is drawn whole into an image.
 void PreviewEdit::turnIfVertical(int pixelSize)
 {
@@ -124,6 +127,9 @@ void PreviewEdit::turnIfVertical(int pixelSize)
         setPalette(m_inks);
     }
     m_turned.setFace(turned ? m_sample : SampleFace(), pixelSize);
+    if (turned || m_advances->document()) {
+        m_advances->spaceOut(turned ? document() : nullptr);
+    }
 }
 
 void PreviewEdit::paintEvent(QPaintEvent* event)

@@ -3,6 +3,8 @@
 #include "SampleFace.h"
 #include "TurnedText.h"
 
+class TurnedAdvances;
+
 #include <QPlainTextEdit>
 
 // The editable preview text. Its font is described as the desktop's font dialogs of old
@@ -53,6 +55,7 @@ private:
     QStringList m_families; // what the font asks for: the face, its base family or stand-in
     SampleFace m_sample;
     TurnedText m_turned;
+    TurnedAdvances* m_advances;
     QPalette m_inks; // the text's colours while Qt's own glyphs are made invisible
     quint8 m_charset;
     int m_characterHeight = -21;

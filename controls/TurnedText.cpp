@@ -1,6 +1,6 @@
 #include "TurnedText.h"
 
-#include "Cp932.h"
+#include "VerticalFace.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -13,13 +13,6 @@ namespace {
 
 // Enough kept glyphs for a screenful of varied text in two colours.
 constexpr qsizetype kMaximumKept = 2048;
-
-// What a vertical face turns: the characters that code page 932 writes in two bytes.
-bool isDoubleByte(QChar character)
-{
-    const QByteArray bytes = Cp932::encode(QString(character));
-    return bytes.size() == 2 && Cp932::isLeadByte(uchar(bytes[0]));
-}
 
 } // namespace
 
@@ -60,6 +53,7 @@ void TurnedText::drawBlock(QPainter& painter, const QTextBlock& block, const QPo
         return;
     }
     const QString text = block.text();
+    const QBitArray turnedOnes = VerticalFace::turnedCharacters(text);
     const QPointF start = origin + layout->position();
     // The device painted on, which differs from painter.device() when a widget is rendered
     // into an image of its own ratio.
@@ -79,10 +73,10 @@ void TurnedText::drawBlock(QPainter& painter, const QTextBlock& block, const QPo
             const qreal right = start.x() + line.cursorToX(i + 1);
             const int position = block.position() + i;
             const bool selected = position >= selectionStart && position < selectionEnd;
-            const bool turned = isDoubleByte(character);
-            // A turned character lies in a square cell as wide as the line is high, centred
-            // on its place; an upright one fills its place from the left.
-            const int width = turned ? height : int(std::ceil(right - left));
+            const bool turned = turnedOnes.testBit(i);
+            // A turned character lies in a cell an em wide, centred on its place (which
+            // TurnedAdvances makes as wide); an upright one fills its place from the left.
+            const int width = turned ? m_pixelSize : int(std::ceil(right - left));
             const int cellLeft =
                 turned ? int(std::lround((left + right - width) / 2)) : int(std::floor(left));
             const Key key{character, QSize(turned ? 2 * width : width + height, height), ratio,

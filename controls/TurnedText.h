@@ -8,9 +8,8 @@ class QPainter;
 class QTextBlock;
 
 // The preview's text in a vertical "@" face, drawn where Qt laid it out in the base family:
-// each character that code page 932 writes in two bytes (the full-width ones, which a
-// vertical face turns) on its side, 90° counter-clockwise with the face's vertical forms,
-// centred on its place; the others upright. Every glyph comes from the face's own file, as
+// each character that the face turns (VerticalFace::turnedCharacters) on its side, centred
+// on its place; the others upright. Every glyph comes from the face's own file, as
 // the font list draws it.
 class TurnedText
 {

@@ -1,6 +1,7 @@
 #include "SampleRenderer.h"
 
 #include "FontStream.h"
+#include "VerticalFace.h"
 
 #include <QHash>
 #include <QPainter>
@@ -409,6 +410,7 @@ struct LineMetrics
     qreal devicePixelRatio = 1;
     int ascent = 0;
     int descent = 0;
+    int em = 0; // a turned character's advance, as a vertical face's full-width advance is
     int underlineTop = 0; // below the baseline
     int underlineHeight = 1;
 };
@@ -463,6 +465,10 @@ LineMetrics prepare(Face& face, const SampleStyle& style)
     if (metrics.ascent + metrics.descent <= 0) {
         metrics.ascent = int(std::lround(devicePixels));
         metrics.descent = 0;
+    }
+    metrics.em = int(std::lround(size.y_ppem * metrics.scale));
+    if (metrics.em <= 0) {
+        metrics.em = metrics.ascent + metrics.descent;
     }
     if (FT_IS_SCALABLE(ft) && ft->underline_thickness > 0) {
         const qreal thickness = FT_MulFix(ft->underline_thickness, size.y_scale) / 64.0;
@@ -540,11 +546,16 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
     }
 
     InkBounds ink;
-    qint64 pen = 0;     // along the line, 26.6
-    int cellLeft = 0;   // a turned character's cell
-    qint64 cellPen = 0; // where the turned character's cluster began
+    qint64 pen = 0;   // along the line, 26.6
+    int cellLeft = 0; // a character's cell in a vertical face
+    int cellWidth = 0;
+    qint64 cellPen = 0; // where the character's cluster began
     unsigned cluster = ~0u;
-    // Each turned character is centred in a cell as wide as the line is high.
+    bool turned = false;
+    const QBitArray turnedOnes =
+        style.vertical ? VerticalFace::turnedCharacters(line.text) : QBitArray();
+    // Each turned character takes a cell an em wide, with the line's height centred on it; the
+    // others keep their own advance, upright.
     const auto clusterAdvance = [&](unsigned first) {
         qint64 advance = 0;
         for (unsigned i = first; i < count && glyphs[i].cluster == glyphs[first].cluster; ++i) {
@@ -555,13 +566,15 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
     QPoint origin(0, baseline);
     for (unsigned i = 0; i < count; ++i) {
         if (style.vertical && glyphs[i].cluster != cluster) {
-            if (cluster != ~0u) {
-                cellLeft += lineHeight;
-            }
+            cellLeft += cellWidth;
             cluster = glyphs[i].cluster;
             cellPen = pen;
+            turned = turnedOnes.testBit(qsizetype(cluster));
             const int advance = int(std::lround(clusterAdvance(i) * scale));
-            origin = QPoint(cellLeft + metrics.ascent, (deviceSize.height() + advance) / 2);
+            cellWidth = turned ? metrics.em : advance;
+            origin = turned ? QPoint(cellLeft + metrics.ascent - (lineHeight - metrics.em) / 2,
+                                     (deviceSize.height() + advance) / 2)
+                            : QPoint(cellLeft, baseline);
             if (cellLeft >= deviceSize.width()) {
                 break;
             }
@@ -610,7 +623,7 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
                                 int(std::lround(corner.y() * metrics.scale)));
             }
             FT_Bitmap_Done(m_library, &converted);
-            blend(image, glyph, glyphOrigin + corner, style.vertical, origin, ink);
+            blend(image, glyph, glyphOrigin + corner, turned, origin, ink);
         }
         const auto offset = qsizetype(glyphs[i].cluster);
         if (offset < line.underlined.size() && line.underlined[offset]) {
@@ -619,8 +632,7 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
             QImage bar(qMax(1, right - left), metrics.underlineHeight,
                        QImage::Format_ARGB32_Premultiplied);
             bar.fill(qPremultiply(style.pen));
-            blend(image, bar, origin + QPoint(left, metrics.underlineTop), style.vertical, origin,
-                  ink);
+            blend(image, bar, origin + QPoint(left, metrics.underlineTop), turned, origin, ink);
         }
         pen += positions[i].x_advance;
     }
@@ -642,8 +654,8 @@ SampleRenderer::~SampleRenderer() = default;
 
 QString SampleRenderer::shownPart(const QString& text, const SampleStyle& style, int width)
 {
-    qsizetype count = qMin(kMostCharacters,
-                           kCharactersPerEm * qMax(0, width) / qMax(1, style.pixelSize) + 1);
+    qsizetype count =
+        qMin(kMostCharacters, kCharactersPerEm * qMax(0, width) / qMax(1, style.pixelSize) + 1);
     if (count >= text.size()) {
         return text;
     }

@@ -18,7 +18,7 @@ struct SampleStyle
     int pixelSize = 13; // the em, in logical pixels
     qreal devicePixelRatio = 1;
     QRgb pen = qRgb(0, 0, 0);
-    bool vertical = false; // an "@" face: every character turned a quarter counter-clockwise
+    bool vertical = false; // an "@" face: its full-width characters turned (VerticalFace)
     bool symbol = false;   // listed as a symbol font: codes below 0x100 reach U+F000 + code
 };
 

@@ -225,7 +225,7 @@ private Q_SLOTS:
     void ampersandUnderlinesTheNextCharacter();
     void sampleText_data();
     void sampleText();
-    void verticalFaceTurnsEachCharacter();
+    void verticalFaceTurnsFullWidthCharacters();
     void sampleIsDrawnAtTheDevicePixelRatio();
     void textsStayInsideTheirRow_data();
     void textsStayInsideTheirRow();
@@ -613,22 +613,26 @@ void tst_FontListDelegate::sampleText()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-// The same glyph drawn upright and by the "@" face: the turned one is the upright one
-// rotated a quarter. Counter-clockwise, each glyph's advance starts at the bottom, so the bar
-// on the left of "A" ends level with the bottom of the missing-glyph box beside it.
-void tst_FontListDelegate::verticalFaceTurnsEachCharacter()
+// The same glyphs drawn upright and by the "@" face: the full-width "Ａ" turned a quarter,
+// the half-width "A" as it is. Counter-clockwise, each turned glyph's advance starts at the
+// bottom, so the bar on the left of "Ａ" ends level with the bottom of the missing-glyph box
+// beside it.
+void tst_FontListDelegate::verticalFaceTurnsFullWidthCharacters()
 {
     ListFixture fixture({{QStringLiteral("Kalmoria Case"), ANSI_CHARSET},
                          {QStringLiteral("@Kalmoria Case"), SHIFTJIS_CHARSET}});
     const QRgb base = fixture.colour(QPalette::Base).rgba();
-    fixture.delegate->setSample(QStringLiteral("A"), false);
-    const QImage upright =
-        SampleReference::inkShape(fixture.drawRow(0, false).copy(kSampleColumn), base);
+    const auto inkOfRow = [&](int row) {
+        return SampleReference::inkShape(fixture.drawRow(row, false).copy(kSampleColumn), base);
+    };
+    fixture.delegate->setSample(QStringLiteral("Ａ"), false);
+    const QImage upright = inkOfRow(0);
     QVERIFY(upright.height() > 2 * upright.width());
-    QCOMPARE(SampleReference::inkShape(fixture.drawRow(1, false).copy(kSampleColumn), base),
-             upright.transformed(QTransform().rotate(-90)));
+    QCOMPARE(inkOfRow(1), upright.transformed(QTransform().rotate(-90)));
+    fixture.delegate->setSample(QStringLiteral("A"), false);
+    QCOMPARE(inkOfRow(1), inkOfRow(0));
 
-    fixture.delegate->setSample(QStringLiteral("Aあ"), false);
+    fixture.delegate->setSample(QStringLiteral("Ａあ"), false);
     const QList<QRect> glyphs =
         SampleReference::inkRuns(fixture.drawRow(1, false).copy(kSampleColumn), base);
     QCOMPARE(glyphs.size(), 2);

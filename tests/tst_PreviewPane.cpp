@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -197,8 +198,9 @@ void tst_PreviewPane::verticalFaceDrawnTurned_data()
 
 // GIVEN the "@" face of a Japanese family selected WHEN the user types two kana and a letter
 // THEN each kana is the face's glyph turned a quarter counter-clockwise, as the list's
-// renderer turns it, the letter stays upright, and the typed text is saved at close. (The
-// fixture's turned boxes are wider than its advance: spaces keep them apart.)
+// renderer turns it, one line's height after the other as the renderer spaces them (the
+// fixture's turned boxes are wider than its upright advance), the letter stays upright, and
+// the typed text is saved at close.
 void tst_PreviewPane::verticalFaceDrawnTurned()
 {
     QFETCH(qreal, ratio);
@@ -211,8 +213,8 @@ void tst_PreviewPane::verticalFaceDrawnTurned()
     const auto face =
         fixture.list()->currentIndex().data(FontListModel::SampleFaceRole).value<SampleFace>();
     preview->setFocus();
-    for (const QString& typed : {QStringLiteral("あ"), QStringLiteral(" "), QStringLiteral("い"),
-                                 QStringLiteral(" "), QStringLiteral("A")}) {
+    for (const QString& typed :
+         {QStringLiteral("あ"), QStringLiteral("い"), QStringLiteral(" "), QStringLiteral("A")}) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
         QApplication::sendEvent(preview, &key);
     }
@@ -227,7 +229,7 @@ void tst_PreviewPane::verticalFaceDrawnTurned()
     QCOMPARE(glyphs.size(), 3);
 
     SampleRenderer renderer;
-    const auto glyphOf = [&](const QString& text, bool turned) {
+    const auto drawnByRenderer = [&](const QString& text, bool turned) {
         SampleStyle style;
         style.pixelSize = preview->font().pixelSize();
         style.devicePixelRatio = ratio;
@@ -241,7 +243,10 @@ void tst_PreviewPane::verticalFaceDrawnTurned()
                              renderer.render(face, style, cell, text));
         painter.end();
         image.setDevicePixelRatio(1);
-        return SampleReference::inkShape(image);
+        return image;
+    };
+    const auto glyphOf = [&](const QString& text, bool turned) {
+        return SampleReference::inkShape(drawnByRenderer(text, turned));
     };
     const auto shapeAt = [&](const QRect& glyph) {
         return SampleReference::inkShape(drawn.copy(glyph));
@@ -250,10 +255,15 @@ void tst_PreviewPane::verticalFaceDrawnTurned()
     QCOMPARE(shapeAt(glyphs[1]), glyphOf(QStringLiteral("い"), true));
     QCOMPARE(shapeAt(glyphs[2]), glyphOf(QStringLiteral("A"), false));
     QVERIFY(glyphs[0].width() > glyphs[0].height()); // the box lies on its side
+    const QList<QRect> listed =
+        SampleReference::inkRuns(drawnByRenderer(QStringLiteral("あい"), true));
+    QCOMPARE(listed.size(), 2);
+    QVERIFY(qAbs((glyphs[1].left() - glyphs[0].left()) - (listed[1].left() - listed[0].left())) <=
+            int(std::ceil(ratio)));
 
     QVERIFY(fixture.window->close());
     QVERIFY(readFile(fixture.dir.filePath(QStringLiteral("Preview.txt")))
-                .startsWith(Cp932::encode(QStringLiteral("あ い A"))));
+                .startsWith(Cp932::encode(QStringLiteral("あい A"))));
 }
 
 void tst_PreviewPane::wheelChangesSize_data()

@@ -91,7 +91,12 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-enum class Change { Truncated, RewrittenSameSize, Replaced };
+enum class Change
+{
+    Truncated,
+    RewrittenSameSize,
+    Replaced
+};
 
 } // namespace
 
@@ -104,7 +109,7 @@ class tst_SampleRenderer : public QObject
 private Q_SLOTS:
     void drawsTheFacesOwnGlyphs_data();
     void drawsTheFacesOwnGlyphs();
-    void verticalFaceTurnsEachCharacter();
+    void verticalFaceTurnsFullWidthCharacters();
     void bitmapFaceDrawsItsStrike_data();
     void bitmapFaceDrawsItsStrike();
     void drawsAtTheDevicePixelRatio();
@@ -160,24 +165,29 @@ void tst_SampleRenderer::drawsTheFacesOwnGlyphs()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-// The same glyph drawn upright and turned: the turned one is the upright one rotated a
-// quarter counter-clockwise. Counter-clockwise, a glyph's advance runs upwards from the
-// bottom of its cell, so the bar on the left of "A" ends level with the bottom of the
-// missing-glyph box beside it.
-void tst_SampleRenderer::verticalFaceTurnsEachCharacter()
+// A vertical face turns the full-width "Ａ" a quarter counter-clockwise and leaves the
+// half-width "A" upright. Counter-clockwise, a glyph's advance runs upwards from the bottom of
+// its cell, so the bar on the left of "Ａ" ends level with the bottom of the missing-glyph box
+// beside it; the half-width letter before them keeps its own narrow advance.
+void tst_SampleRenderer::verticalFaceTurnsFullWidthCharacters()
 {
     SampleRenderer renderer;
     const SampleFace face = faceOf(kFixtureFonts + "/kalmoria-case-upper.ttf");
-    const QImage upright = inkShape(drawn(renderer, face, QStringLiteral("A")));
+    const QImage upright = inkShape(drawn(renderer, face, QStringLiteral("Ａ")));
     QVERIFY(upright.height() > 2 * upright.width());
-    QCOMPARE(inkShape(drawn(renderer, face, QStringLiteral("A"), styleOf(true))),
+    QCOMPARE(inkShape(drawn(renderer, face, QStringLiteral("Ａ"), styleOf(true))),
              upright.transformed(QTransform().rotate(-90)));
+    QCOMPARE(inkShape(drawn(renderer, face, QStringLiteral("A"), styleOf(true))),
+             inkShape(drawn(renderer, face, QStringLiteral("A"))));
 
     const QList<QRect> glyphs =
-        inkRuns(drawn(renderer, face, QStringLiteral("Aあ"), styleOf(true)));
-    QCOMPARE(glyphs.size(), 2);
-    const QRect bar = glyphs[0];
-    const QRect box = glyphs[1];
+        inkRuns(drawn(renderer, face, QStringLiteral("AＡあ"), styleOf(true)));
+    QCOMPARE(glyphs.size(), 3);
+    const QRect letter = glyphs[0];
+    const QRect bar = glyphs[1];
+    const QRect box = glyphs[2];
+    QVERIFY(letter.height() > 2 * letter.width());
+    QVERIFY(bar.left() - letter.left() < kPixelSize); // "A" has no full-width cell
     QVERIFY(bar.width() > 2 * bar.height());
     QVERIFY(qAbs(bar.bottom() - box.bottom()) <= 1); // antialiased edges
     QVERIFY(bar.top() > box.top() + 2);
@@ -352,8 +362,8 @@ void tst_SampleRenderer::fileChangedUnderItsFace()
     const QString text = QStringLiteral("Abc");
     SampleRenderer renderer;
     const SampleFace face = faceOf(path);
-    QString difference = differenceFrom(line(oldFile, text, kPixelSize, kCell),
-                                        drawn(renderer, face, text));
+    QString difference =
+        differenceFrom(line(oldFile, text, kPixelSize, kCell), drawn(renderer, face, text));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     const QByteArray oldBytes = contentsOf(oldFile);
@@ -376,7 +386,8 @@ void tst_SampleRenderer::fileChangedUnderItsFace()
                          QFile::encodeName(path).constData()) == 0);
         break;
     }
-    difference = differenceFrom(line(newFile, text, kPixelSize, kCell), drawn(renderer, face, text));
+    difference =
+        differenceFrom(line(newFile, text, kPixelSize, kCell), drawn(renderer, face, text));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -410,9 +421,9 @@ void tst_SampleRenderer::survivesFileChangingWhileDrawing()
     }
     writer.join();
     const QString text = QStringLiteral("Abc");
-    const QString difference = differenceFrom(
-        line(kFixtureFonts + "/kalmoria-western.ttf", text, kPixelSize, kCell),
-        drawn(renderer, face, text));
+    const QString difference =
+        differenceFrom(line(kFixtureFonts + "/kalmoria-western.ttf", text, kPixelSize, kCell),
+                       drawn(renderer, face, text));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
