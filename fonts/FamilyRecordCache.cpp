@@ -13,10 +13,12 @@
 
 namespace {
 
-constexpr char Magic[] = "Kalmoria families 1\n"; // a new layout gets a new number
+constexpr char Magic[] = "Kalmoria families 2\n"; // a new layout gets a new number
 constexpr qsizetype MagicSize = sizeof Magic - 1;
-constexpr QCryptographicHash::Algorithm Checksum = QCryptographicHash::Sha256;
-constexpr qsizetype ChecksumSize = 32;
+// Against damage, not forgery (a file that decodes is used whoever wrote it): the fastest of
+// Qt's hashes that gives the same sum everywhere, a fifth of SHA-256's time.
+constexpr QCryptographicHash::Algorithm Checksum = QCryptographicHash::Sha1;
+constexpr qsizetype ChecksumSize = 20;
 // Far above what 100,000 families take; anything larger is not ours.
 constexpr qint64 MaximumFileSize = 256 * 1024 * 1024;
 
@@ -225,7 +227,9 @@ std::optional<QList<FontFamilyRecord>> FamilyRecordCache::decode(QByteArrayView 
         return std::nullopt;
     }
     QList<FontFamilyRecord> families;
-    for (qsizetype n = in.count(FamilySize); n > 0; --n) {
+    qsizetype n = in.count(FamilySize);
+    families.reserve(n);
+    for (; n > 0; --n) {
         std::optional<FontFamilyRecord> family = readFamily(in);
         if (!family) {
             return std::nullopt;

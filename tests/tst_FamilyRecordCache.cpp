@@ -12,7 +12,7 @@ namespace {
 
 const QByteArray kKey = QByteArrayLiteral("the key of this test");
 // The file's first line, as a file of this layout starts.
-const QByteArray kMagic = QByteArrayLiteral("Kalmoria families 1\n");
+const QByteArray kMagic = QByteArrayLiteral("Kalmoria families 2\n");
 
 QList<FontFamilyRecord> sampleFamilies()
 {
@@ -70,7 +70,7 @@ QStringList lines(const QList<FontFamilyRecord>& families)
 QByteArray sealed(const QByteArray& body)
 {
     const QByteArray bytes = kMagic + body;
-    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 QByteArray u32(quint32 value)
@@ -144,7 +144,7 @@ void tst_FamilyRecordCache::noRecordsFromABadFile_data()
     QTest::newRow("one bit changed in the checksum") << flipped(good, good.size() - 1);
     QTest::newRow("a byte more") << good + '\0';
     QTest::newRow("made for another key") << FamilyRecordCache::encode("another", sampleFamilies());
-    QTest::newRow("another layout") << "Kalmoria families 2\n" + good.sliced(kMagic.size());
+    QTest::newRow("another layout") << "Kalmoria families 1\n" + good.sliced(kMagic.size());
     QTest::newRow("another program's file") << QByteArray("\x89PNG\r\n\x1a\n", 8) + good;
     // Whole and checked, but saying what no writer writes.
     QTest::newRow("four billion families") << sealed(text(kKey) + u32(0xFFFFFFFF));

@@ -11,8 +11,8 @@ const QByteArray kKey = QByteArrayLiteral("key");
 
 QByteArray sealed(const QByteArray& body)
 {
-    const QByteArray bytes = QByteArrayLiteral("Kalmoria families 1\n") + body;
-    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    const QByteArray bytes = QByteArrayLiteral("Kalmoria families 2\n") + body;
+    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 } // namespace
