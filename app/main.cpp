@@ -41,8 +41,12 @@ int main(int argc, char* argv[])
 
     // Loaded on a thread of its own, so that a font folder that blocks cannot hang the start.
     FontconfigConfiguration::loadAnew();
+    // Qt lists its fonts at their first use and again whenever the preview gives it a face,
+    // and matches each font it makes against all of them: it is shown only the interface
+    // font and its fallbacks, whatever the number of fonts installed.
+    FontconfigConfiguration::narrowCurrentTo(interfaceFontFiles());
     // Before the first widget: anything laid out in a font without Japanese makes Qt search
-    // every installed font for fallbacks.
+    // for fallbacks.
     Application::setFont(interfaceFont(12));
     // The families are remembered between runs; when they must be listed, the code page bits
     // are read on a thread of their own while the window is built.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "FontconfigConfiguration.h"
 #include "FontconfigFamilySource.h"
+#include "InterfaceFont.h"
 #include "MainWindow.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@ struct OffscreenMainWindow
 {
     explicit OffscreenMainWindow(const QByteArray& settings = {}) : settingsWritten(write(settings))
     {
+        startFonts();
         window.show();
         QApplication::processEvents();
     }
@@ -20,6 +23,18 @@ struct OffscreenMainWindow
     template <typename T> T* child(const char* name) const
     {
         return window.findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // As main() does, once: Qt shown the interface fonts alone, the application's font set.
+    static void startFonts()
+    {
+        static const bool started = [] {
+            FontconfigConfiguration::loadAnew();
+            FontconfigConfiguration::narrowCurrentTo(interfaceFontFiles());
+            QApplication::setFont(interfaceFont(12));
+            return true;
+        }();
+        Q_UNUSED(started);
     }
 
     // As the program does: the code page bits are read while the window is built.
@@ -40,6 +55,7 @@ struct OffscreenMainWindow
 
     QTemporaryDir appDir;
     bool settingsWritten;
-    FontconfigFamilySource fonts;
+    // Its list remembered, as the program remembers it: from the second refresh on it is read.
+    FontconfigFamilySource fonts{appDir.filePath(QStringLiteral("families"))};
     MainWindow window{prefetched(fonts), appDir.path()};
 };

@@ -26,14 +26,15 @@ using FontconfigList::listFonts;
 // The objects fc-list prints by default.
 FontSet listAsFcListDoes()
 {
-    return listFonts(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, nullptr));
+    return listFonts(nullptr, FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, nullptr));
 }
 
 // Every sfnt face of the set: its file and index.
 std::vector<std::pair<QByteArray, int>> sfntFaces()
 {
     std::vector<std::pair<QByteArray, int>> faces;
-    const FontSet fonts = listFonts(FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr));
+    const FontSet fonts =
+        listFonts(nullptr, FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr));
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcChar8* file = nullptr;
         FcChar8* format = nullptr;

@@ -25,7 +25,7 @@ constexpr int RowHeight = 24;
 QList<SampleFace> firstPage()
 {
     const FontconfigList::FontSet fonts =
-        FontconfigList::listFonts(FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr));
+        FontconfigList::listFonts(nullptr, FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr));
     QList<SampleFace> page;
     QSet<QByteArray> families;
     for (int i = 0; fonts && i < fonts->nfont && page.size() < PageRows; ++i) {

@@ -3,10 +3,11 @@
 #include "RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QSet>
 
+#include <cstring>
 
 namespace {
 
@@ -20,7 +21,8 @@ struct Copy
 {
     QByteArray path;
     qint64 modified = 0;
-    int id = -1; // Qt's; -1 when the file could not be read or Qt took nothing from it
+    int face = -1; // the one face of a collection the copy holds; -1: every face of the file
+    int id = -1;   // Qt's; -1 when the file could not be read or Qt took nothing from it
     qint64 bytes = 0;
     QStringList families;
 };
@@ -32,13 +34,79 @@ QList<Copy>& copies()
     return given;
 }
 
+quint32 bigEndian32(const QByteArray& data, qsizetype at)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData() + at);
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
+}
+
+// Face `index` of the font collection `data` as a font file of its own: its table directory
+// copied to the front, over the collection's header, its tables left where they are (their
+// offsets count from the file's start). Qt reads every face of a file it is given, and reads
+// all its copies again each time one is added: one face is a tenth of a CJK collection's
+// cost. Empty when `data` is no collection, or its tables begin too early to make room.
+QByteArray oneFaceOf(const QByteArray& data, int index)
+{
+    constexpr qsizetype HeaderSize = 12;
+    constexpr qsizetype RecordSize = 16;
+    if (data.size() < HeaderSize || !data.startsWith("ttcf") || index < 0 ||
+        quint32(index) >= bigEndian32(data, 8) ||
+        HeaderSize + 4 * (qsizetype(index) + 1) > data.size()) {
+        return {};
+    }
+    const qsizetype directory = bigEndian32(data, HeaderSize + 4 * index);
+    if (directory + HeaderSize > data.size()) {
+        return {};
+    }
+    const qsizetype tables = (bigEndian32(data, directory + 4) >> 16) & 0xFFFF;
+    const qsizetype directorySize = HeaderSize + RecordSize * tables;
+    if (directory + directorySize > data.size()) {
+        return {};
+    }
+    for (qsizetype t = 0; t < tables; ++t) {
+        if (bigEndian32(data, directory + HeaderSize + RecordSize * t + 8) <
+            quint64(directorySize)) {
+            return {};
+        }
+    }
+    QByteArray face = data;
+    std::memmove(face.data(), data.constData() + directory, size_t(directorySize));
+    return face;
+}
+
+// Gives Qt `file`'s font: a copy in memory (one face of a collection), or, for a file larger
+// than a copy may be, the file itself, which Qt then maps.
+void give(Copy& copy, const FaceFile& file)
+{
+    const QString path = QFile::decodeName(file.path);
+    if (QFileInfo(path).size() > ApplicationFonts::MaximumCopy) {
+        copy.id = QFontDatabase::addApplicationFont(path);
+    } else {
+        const QByteArray data =
+            readRegularFile(file.path, ApplicationFonts::MaximumCopy).value_or(QByteArray());
+        const QByteArray face = oneFaceOf(data, file.index & 0xFFFF);
+        if (!face.isEmpty()) {
+            copy.face = file.index & 0xFFFF;
+        }
+        const QByteArray& given = face.isEmpty() ? data : face;
+        if (!given.isEmpty()) {
+            copy.id = QFontDatabase::addApplicationFontFromData(given);
+            copy.bytes = given.size();
+        }
+    }
+    if (copy.id >= 0) {
+        copy.families = QFontDatabase::applicationFontFamilies(copy.id);
+    }
+}
+
 // The copy of `file`'s font file, given to Qt now when it was not yet, and made the most
 // recently asked for.
 const Copy& copyOf(const FaceFile& file)
 {
     QList<Copy>& given = copies();
     const auto found = std::find_if(given.begin(), given.end(), [&](const Copy& copy) {
-        return copy.path == file.path && copy.modified == file.modified;
+        return copy.path == file.path && copy.modified == file.modified &&
+               (copy.face < 0 || copy.face == (file.index & 0xFFFF));
     });
     if (found != given.end()) {
         given.move(found - given.begin(), 0);
@@ -47,15 +115,7 @@ const Copy& copyOf(const FaceFile& file)
     Copy copy;
     copy.path = file.path;
     copy.modified = file.modified;
-    const QByteArray data =
-        readRegularFile(file.path, ApplicationFonts::MaximumCopy).value_or(QByteArray());
-    if (!data.isEmpty()) {
-        copy.id = QFontDatabase::addApplicationFontFromData(data);
-    }
-    if (copy.id >= 0) {
-        copy.bytes = data.size();
-        copy.families = QFontDatabase::applicationFontFamilies(copy.id);
-    }
+    give(copy, file);
     given.prepend(copy);
     return given.first();
 }
@@ -80,32 +140,6 @@ void trimCopies(qsizetype keep)
 
 } // namespace
 
-int ApplicationFonts::addUnknown(const QList<Family>& families)
-{
-    if (!hasGuiApplication()) {
-        return 0;
-    }
-    // One list of Qt's families for all: QFontDatabase::hasFamily() builds it anew per call.
-    QSet<QString> known;
-    for (const QString& family : QFontDatabase::families()) {
-        known.insert(family.toCaseFolded());
-    }
-    int added = 0;
-    for (const Family& family : families) {
-        const bool isKnown =
-            std::any_of(family.names.cbegin(), family.names.cend(),
-                        [&](const QString& name) { return known.contains(name.toCaseFolded()); });
-        if (isKnown || family.files.isEmpty()) {
-            continue;
-        }
-        for (const QByteArray& file : family.files) {
-            QFontDatabase::addApplicationFont(QFile::decodeName(file));
-        }
-        ++added;
-    }
-    return added;
-}
-
 QString ApplicationFonts::familyOf(const SampleFace& face)
 {
     if (face.isNull() || !hasGuiApplication()) {
@@ -122,6 +156,7 @@ QString ApplicationFonts::familyOf(const SampleFace& face)
         return {};
     }
     // Qt names the faces of a file in their order; a named instance is its face's family.
-    const QStringList& families = copies().first().families;
-    return families.value(face.file.index & 0xFFFF, families.value(0));
+    const Copy& copy = copies().first();
+    const int index = copy.face >= 0 ? 0 : face.file.index & 0xFFFF;
+    return copy.families.value(index, copy.families.value(0));
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QSet>
+#include <QString>
 
 #include <condition_variable>
 #include <dirent.h>
@@ -108,13 +109,21 @@ private:
     QSet<QPair<quint64, quint64>> m_visited;
 };
 
-FcConfig* buildConfiguration()
+// A configuration as fontconfig loads its own, with `rules` (a configuration in XML) added
+// before its fonts are loaded.
+FcConfig* buildConfiguration(const QByteArray& rules)
 {
     FcConfig* config = FcInitLoadConfig();
     if (!config) {
         return nullptr;
     }
     FcConfigSetRescanInterval(config, 0);
+    if (!rules.isEmpty() &&
+        !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.constData()),
+                                        FcFalse)) {
+        FcConfigDestroy(config);
+        return nullptr;
+    }
     const FifoHolder fifos(FcConfigGetFontDirs(config));
     if (!FcConfigBuildFonts(config)) {
         FcConfigDestroy(config);
@@ -133,9 +142,9 @@ struct Load
     FcConfig* config = nullptr;
 };
 
-void runLoad(const std::shared_ptr<Load>& load)
+void runLoad(const std::shared_ptr<Load>& load, const QByteArray& rules)
 {
-    FcConfig* config = buildConfiguration();
+    FcConfig* config = buildConfiguration(rules);
     const std::lock_guard lock(load->mutex);
     if (load->abandoned) {
         if (config) {
@@ -148,25 +157,71 @@ void runLoad(const std::shared_ptr<Load>& load)
     load->done.notify_all();
 }
 
-} // namespace
-
-bool FontconfigConfiguration::loadAnew(std::chrono::milliseconds bound)
+// A configuration loaded on a thread of its own, referenced for the caller; null when it
+// failed or took longer than `bound`.
+FcConfig* load(const QByteArray& rules, std::chrono::milliseconds bound)
 {
     auto load = std::make_shared<Load>();
     try {
-        std::thread(runLoad, load).detach();
+        std::thread(runLoad, load, rules).detach();
     } catch (const std::system_error&) {
-        runLoad(load); // no thread to be had: load here, unbounded, as fontconfig would
+        runLoad(load, rules); // no thread to be had: load here, unbounded, as fontconfig would
     }
     std::unique_lock lock(load->mutex);
     if (!load->done.wait_for(lock, bound, [&load] { return load->finished; })) {
         load->abandoned = true;
+        return nullptr;
+    }
+    return load->config;
+}
+
+// The installed fonts' configuration; the read-ahead of the code page bits asks for it from
+// a thread of its own.
+std::mutex installedMutex;
+FcConfig* installedConfig = nullptr;
+
+// Every font rejected but those of `files`. A glob's "*" and "?" in a file's name match more
+// than that file, which only lets another font through.
+QByteArray acceptingOnly(const QList<QByteArray>& files)
+{
+    QByteArray rules =
+        "<fontconfig><selectfont><rejectfont><glob>*</glob></rejectfont><acceptfont>";
+    for (const QByteArray& file : files) {
+        rules += "<glob>" + QString::fromUtf8(file).toHtmlEscaped().toUtf8() + "</glob>";
+    }
+    return rules + "</acceptfont></selectfont></fontconfig>";
+}
+
+} // namespace
+
+bool FontconfigConfiguration::loadAnew(std::chrono::milliseconds bound)
+{
+    FcConfig* loaded = load({}, bound);
+    if (!loaded) {
         return false;
     }
-    if (!load->config) {
-        return false;
+    const std::lock_guard lock(installedMutex);
+    if (installedConfig) {
+        FcConfigDestroy(installedConfig);
     }
-    const bool made = FcConfigSetCurrent(load->config);
-    FcConfigDestroy(load->config); // the current configuration holds its own reference
-    return made;
+    installedConfig = loaded;
+    return true;
+}
+
+FcConfig* FontconfigConfiguration::installed()
+{
+    const std::lock_guard lock(installedMutex);
+    return FcConfigReference(installedConfig);
+}
+
+bool FontconfigConfiguration::narrowCurrentTo(const QList<QByteArray>& files,
+                                              std::chrono::milliseconds bound)
+{
+    FcConfig* narrowed = load(acceptingOnly(files), bound);
+    FcConfig* current = narrowed ? narrowed : installed();
+    const bool made = current && FcConfigSetCurrent(current);
+    if (current) {
+        FcConfigDestroy(current); // the current configuration holds its own reference
+    }
+    return made && narrowed;
 }

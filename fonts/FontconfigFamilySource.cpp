@@ -1,6 +1,5 @@
 #include "FontconfigFamilySource.h"
 
-#include "ApplicationFonts.h"
 #include "Charsets.h"
 #include "FontconfigConfiguration.h"
 #include "FontconfigList.h"
@@ -210,7 +209,6 @@ struct FamilyBuilder
     // always repeat them, cost a comparison and no conversion.
     QList<QByteArray> rawNames;
     std::optional<SampleRank> sampleRank;
-    QList<QByteArray> files; // every file of the family, gathered only after a reload
 };
 
 // Keeps the face nearest to regular; a bitmap family keeps every strike of it. `path` is
@@ -273,11 +271,11 @@ void release(FcConfig* config)
 
 // Every installed face with what families() makes its records of. The coverage is left to a
 // second listing of the few faces that need it (readCoverage).
-FontSet listFamilyFaces()
+FontSet listFamilyFaces(FcConfig* config)
 {
-    return listFonts(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT,
-                                      FC_SYMBOL, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_VARIABLE,
-                                      FC_PIXEL_SIZE, nullptr));
+    return listFonts(config, FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX,
+                                              FC_FONTFORMAT, FC_SYMBOL, FC_WEIGHT, FC_SLANT,
+                                              FC_WIDTH, FC_VARIABLE, FC_PIXEL_SIZE, nullptr));
 }
 
 qint64 modificationTime(const QByteArray& path)
@@ -346,7 +344,7 @@ FontconfigFamilySource::~FontconfigFamilySource()
 // fontconfig load its configuration anew when one differs. Answers whether it did.
 bool FontconfigFamilySource::lookAgain()
 {
-    FcConfig* current = FcConfigReference(nullptr);
+    FcConfig* current = FontconfigConfiguration::installed();
     if (!current) {
         return false;
     }
@@ -358,7 +356,7 @@ bool FontconfigFamilySource::lookAgain()
     m_watchedConfig = current;
     if (changed && FontconfigConfiguration::loadAnew()) {
         release(m_watchedConfig);
-        m_watchedConfig = FcConfigReference(nullptr);
+        m_watchedConfig = FontconfigConfiguration::installed();
         // Taken before the reload, so that a change made while it ran is seen next time.
         QHash<QByteArray, qint64> loaded = watchedTimes(m_watchedConfig);
         for (auto time = times.cbegin(); time != times.cend(); ++time) {
@@ -376,7 +374,7 @@ bool FontconfigFamilySource::lookAgain()
 // per file on every refresh would cost as much as listing the fonts.
 bool FontconfigFamilySource::followConfiguration()
 {
-    FcConfig* current = FcConfigReference(nullptr);
+    FcConfig* current = FontconfigConfiguration::installed();
     if (current == m_config) {
         release(current); // the reference this source already holds will do
         return false;
@@ -432,7 +430,8 @@ void FontconfigFamilySource::readCoverage(const QList<PendingCoverage>& pending,
     for (const PendingCoverage& face : pending) {
         waiting[{face.file, face.index}].append(face.family);
     }
-    const FontSet fonts = listFonts(FcObjectSetBuild(FC_FILE, FC_INDEX, FC_CHARSET, nullptr));
+    const FontSet fonts =
+        listFonts(m_config, FcObjectSetBuild(FC_FILE, FC_INDEX, FC_CHARSET, nullptr));
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
         const char* file = rawString(font, FC_FILE);
@@ -462,7 +461,7 @@ void FontconfigFamilySource::prefetch()
         return;
     }
     if (m_cache) {
-        m_reloadPending = lookAgainAndFollow();
+        lookAgainAndFollow();
         const QByteArray key = cacheKey();
         if (std::optional<QList<FontFamilyRecord>> remembered = m_cache->read(key)) {
             m_rememberedKey = key;
@@ -483,9 +482,9 @@ FontconfigFamilySource::Prefetched
 FontconfigFamilySource::readEveryFace(const CodePageReader& reader)
 {
     Prefetched prefetched;
-    prefetched.config = FcConfigReference(nullptr);
-    const FontSet fonts =
-        listFonts(FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SYMBOL, nullptr));
+    prefetched.config = FontconfigConfiguration::installed();
+    const FontSet fonts = listFonts(
+        prefetched.config, FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SYMBOL, nullptr));
     QHash<QByteArray, qint64> modified;
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
@@ -531,7 +530,9 @@ void FontconfigFamilySource::takePrefetched()
 
 int FontconfigFamilySource::listInstalledFaces()
 {
-    const FontSet fonts = listFamilyFaces();
+    FcConfig* config = FontconfigConfiguration::installed();
+    const FontSet fonts = listFamilyFaces(config);
+    release(config);
     return fonts ? fonts->nfont : 0;
 }
 
@@ -563,12 +564,9 @@ QByteArray FontconfigFamilySource::cacheKey() const
 
 QList<FontFamilyRecord> FontconfigFamilySource::families()
 {
-    // A configuration loaded anew may hold families that Qt, which lists the fonts once, does
-    // not know: the preview would draw them in a stand-in face.
-    const bool pending = std::exchange(m_reloadPending, false);
-    const bool reloaded = lookAgainAndFollow() || pending;
+    const bool reloaded = lookAgainAndFollow();
     if (!m_cache) {
-        return listFamilies(reloaded);
+        return listFamilies();
     }
     const QByteArray key = cacheKey();
     const QByteArray rememberedKey = std::exchange(m_rememberedKey, QByteArray());
@@ -581,15 +579,15 @@ QList<FontFamilyRecord> FontconfigFamilySource::families()
         }
     }
     m_remembered.clear();
-    QList<FontFamilyRecord> families = listFamilies(reloaded);
+    QList<FontFamilyRecord> families = listFamilies();
     m_cache->write(key, families);
     return families;
 }
 
-QList<FontFamilyRecord> FontconfigFamilySource::listFamilies(bool reloaded)
+QList<FontFamilyRecord> FontconfigFamilySource::listFamilies()
 {
     takePrefetched();
-    const FontSet fonts = listFamilyFaces();
+    const FontSet fonts = listFamilyFaces(m_config);
     if (!fonts) {
         return {};
     }
@@ -607,7 +605,7 @@ QList<FontFamilyRecord> FontconfigFamilySource::listFamilies(bool reloaded)
         auto slot = byKey.constFind(QByteArray::fromRawData(key, qsizetype(std::strlen(key))));
         if (slot == byKey.cend()) {
             slot = byKey.insert(QByteArray(key), builders.size());
-            builders.push_back({QString::fromUtf8(key), {}, {}, {}, {}, {}});
+            builders.push_back({QString::fromUtf8(key), {}, {}, {}, {}});
         }
         FamilyBuilder& family = builders[*slot];
         addNames(family, font);
@@ -632,9 +630,6 @@ QList<FontFamilyRecord> FontconfigFamilySource::listFamilies(bool reloaded)
             // One look-up of the file serves its bits, its coverage and the sample's path.
             const auto cached = cachedFileAt(file);
             considerSample(family, font, cached.key(), cached->modified, index, fontType);
-            if (reloaded && !family.files.contains(cached.key())) {
-                family.files.append(cached.key());
-            }
             if (!symbol && fontType == TRUETYPE_FONTTYPE) {
                 // The upper half of a fontconfig index names a variable-font instance.
                 sets = charsetsFromBits(codePageRange1(cached, index & 0xFFFF).value_or(0));
@@ -655,18 +650,10 @@ QList<FontFamilyRecord> FontconfigFamilySource::listFamilies(bool reloaded)
 
     std::sort(builders.begin(), builders.end(),
               [](const FamilyBuilder& a, const FamilyBuilder& b) { return a.key < b.key; });
-    QList<ApplicationFonts::Family> toldToQt;
     QList<FontFamilyRecord> families;
     families.reserve(builders.size());
     for (FamilyBuilder& family : builders) {
         families.append(finish(family));
-        if (reloaded) {
-            toldToQt.append({QStringList(families.last().name) + families.last().otherNames,
-                             std::move(family.files)});
-        }
-    }
-    if (reloaded) {
-        ApplicationFonts::addUnknown(toldToQt);
     }
     return families;
 }

@@ -17,8 +17,9 @@ struct _FcConfig; // fontconfig's FcConfig
 // Installed families from fontconfig, each with the face that draws its samples. The OS/2 code
 // page bits of each face are read once per file, face and modification time, so later
 // enumerations open no font file; the times are compared again whenever fontconfig loads its
-// configuration anew. Every enumeration looks at the font folders again, and families that
-// appear when it does are made known to Qt's font database. Given a cache file, the records
+// configuration anew. Every enumeration looks at the font folders again
+// (FontconfigConfiguration::installed(), the installed fonts' configuration, which is not the
+// one Qt sees). Given a cache file, the records
 // are kept there, and read instead of listed while fontconfig's configuration files, font
 // folders and cache folders keep their times.
 class FontconfigFamilySource final : public FontFamilySource
@@ -82,7 +83,7 @@ private:
     bool lookAgain();
     bool lookAgainAndFollow();
     QByteArray cacheKey() const;
-    QList<FontFamilyRecord> listFamilies(bool reloaded);
+    QList<FontFamilyRecord> listFamilies();
     bool followConfiguration();
     CachedFile& cachedFile(const char* path);
     QHash<QByteArray, CachedFile>::iterator cachedFileAt(const char* path);
@@ -98,7 +99,6 @@ private:
     QHash<QByteArray, qint64> m_watchedTimes;
     std::future<Prefetched> m_prefetched;
     std::optional<FamilyRecordCache> m_cache;
-    bool m_reloadPending = false; // looked again in prefetch(), not yet told to Qt
     QByteArray m_rememberedKey;
     QList<FontFamilyRecord> m_remembered; // read by prefetch(), for the first enumeration
 };

@@ -14,13 +14,13 @@ struct FontSetDeleter
 };
 using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
-// Every font of the current configuration, with `objects` (taken). Qt adds the fonts the
-// program hands it from memory (the preview's copies) to fontconfig's application fonts
-// under a name that is no file (":qmemoryfonts/N"); they are left out.
-inline FontSet listFonts(FcObjectSet* objects)
+// Every font of `config` (null: the current configuration), with `objects` (taken). Qt adds
+// the fonts the program hands it from memory (the preview's copies) to fontconfig's
+// application fonts under a name that is no file (":qmemoryfonts/N"); they are left out.
+inline FontSet listFonts(FcConfig* config, FcObjectSet* objects)
 {
     FcPattern* all = FcPatternCreate();
-    FontSet fonts(FcFontList(nullptr, all, objects));
+    FontSet fonts(FcFontList(config, all, objects));
     FcObjectSetDestroy(objects);
     FcPatternDestroy(all);
     if (fonts) {

@@ -1,47 +1,123 @@
 #include "InterfaceFont.h"
 
+#include "FontconfigConfiguration.h"
+
 #include <fontconfig/fontconfig.h>
 
 namespace {
 
+// What stands in for the interface font: the family, and the files Qt is shown (the family's
+// own and those that cover what it lacks).
+struct StandIn
+{
+    QString family;
+    QList<QByteArray> files;
+};
+
+bool hasJapanese(FcPattern* font)
+{
+    FcLangSet* languages = nullptr;
+    return FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch &&
+           FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) !=
+               FcLangDifferentLang;
+}
+
+QByteArray stringOf(FcPattern* font, const char* object)
+{
+    FcChar8* value = nullptr;
+    return FcPatternGetString(font, object, 0, &value) == FcResultMatch
+               ? QByteArray(reinterpret_cast<const char*>(value))
+               : QByteArray();
+}
+
 // "ＭＳ Ｐゴシック" is proportional: take the first proportional face of fontconfig's order for
 // Japanese sans-serif text, and its first choice only when it has none.
-QString bestJapaneseSansSerif()
+QByteArray bestJapaneseSansSerif(const FcFontSet& sorted)
 {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
-    if (!sorted) {
-        return {};
-    }
-    QString family;
-    for (int i = 0; i < sorted->nfont; ++i) {
-        FcPattern* font = sorted->fonts[i];
-        FcLangSet* languages = nullptr;
-        FcChar8* name = nullptr;
+    QByteArray family;
+    for (int i = 0; i < sorted.nfont; ++i) {
+        FcPattern* font = sorted.fonts[i];
         int spacing = FC_PROPORTIONAL;
         FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
-        if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) != FcResultMatch ||
-            FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) ==
-                FcLangDifferentLang ||
-            FcPatternGetString(font, FC_FAMILY, 0, &name) != FcResultMatch) {
+        const QByteArray name = stringOf(font, FC_FAMILY);
+        if (!hasJapanese(font) || name.isEmpty()) {
             continue;
         }
         if (family.isEmpty() || spacing == FC_PROPORTIONAL) {
-            family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+            family = name;
         }
         if (spacing == FC_PROPORTIONAL) {
             break;
         }
     }
-    FcFontSetDestroy(sorted);
     return family;
 }
 
+// Among the first fonts of the order, those that add characters to the ones before them, as
+// fontconfig trims its fallbacks; a family name or a path in another script still finds its
+// glyphs.
+constexpr int kFallbacksLookedAt = 256;
+
+// Every face of `family`, then the fallbacks.
+QList<QByteArray> filesOf(const FcFontSet& sorted, const QByteArray& family)
+{
+    QList<QByteArray> files;
+    const auto add = [&files](const QByteArray& file) {
+        if (!file.isEmpty() && !files.contains(file)) {
+            files.append(file);
+        }
+    };
+    for (int i = 0; i < sorted.nfont; ++i) {
+        if (stringOf(sorted.fonts[i], FC_FAMILY) == family) {
+            add(stringOf(sorted.fonts[i], FC_FILE));
+        }
+    }
+    FcCharSet* covered = FcCharSetCreate();
+    for (int i = 0; i < qMin(sorted.nfont, kFallbacksLookedAt); ++i) {
+        FcCharSet* characters = nullptr;
+        if (FcPatternGetCharSet(sorted.fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch &&
+            !FcCharSetIsSubset(characters, covered)) {
+            FcCharSetMerge(covered, characters, nullptr);
+            add(stringOf(sorted.fonts[i], FC_FILE));
+        }
+    }
+    FcCharSetDestroy(covered);
+    return files;
+}
+
+StandIn findStandIn()
+{
+    FcConfig* installed = FontconfigConfiguration::installed();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
+    FcConfigSubstitute(installed, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(installed, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (installed) {
+        FcConfigDestroy(installed);
+    }
+    if (!sorted) {
+        return {};
+    }
+    const QByteArray family = bestJapaneseSansSerif(*sorted);
+    StandIn standIn{QString::fromUtf8(family), filesOf(*sorted, family)};
+    FcFontSetDestroy(sorted);
+    return standIn;
+}
+
+const StandIn& standIn()
+{
+    static const StandIn found = findStandIn();
+    return found;
+}
+
 } // namespace
+
+QList<QByteArray> interfaceFontFiles()
+{
+    return standIn().files;
+}
 
 // Widgets get the stand-in family itself: a QFont whose first family is not installed makes
 // Qt sort every installed font for each script of the text, which slows start-up badly with
@@ -49,7 +125,7 @@ QString bestJapaneseSansSerif()
 QFont interfaceFont(int pixelHeight, bool bold)
 {
     static const QString family = [] {
-        const QString found = bestJapaneseSansSerif();
+        const QString found = standIn().family;
         if (!found.isEmpty()) {
             QFont::insertSubstitution(kInterfaceFontName, found);
         }

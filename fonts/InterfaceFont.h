@@ -7,6 +7,10 @@
 // name to a Latin font without kana), and the name is mapped to that family once.
 QFont interfaceFont(int pixelHeight, bool bold = false);
 
+// The font files every text of the program is drawn from: the stand-in family's faces, and
+// the fonts fontconfig falls back to for what it lacks (FontconfigConfiguration::narrowCurrentTo).
+QList<QByteArray> interfaceFontFiles();
+
 // How every text of the program is hinted. Full hinting runs a face's own instructions, and
 // some round both edges of a thin stroke to one pixel line (IPA Gothic's "_" vanishes at 8 to
 // 20 pixels); FreeType's antialiased rasterizer then draws nothing, having no dropout control.

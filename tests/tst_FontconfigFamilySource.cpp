@@ -1,5 +1,7 @@
+#include "ApplicationFonts.h"
 #include "Charsets.h"
 #include "FontEnumeration.h"
+#include "FontconfigConfiguration.h"
 #include "FontconfigFamilySource.h"
 #include "SfntCodePages.h"
 
@@ -56,42 +58,54 @@ QStringList reportLines(FontFamilySource& source)
 
 // Makes a configuration listing only `folder` current, and the previous one current again
 // when it goes.
-class FolderConfiguration
+// The installed fonts, for as long as it lives: those of `fontFolder`, with fontconfig's cache
+// in `folder`, loaded as the program loads them; `load()` loads them anew, as a refresh does
+// when a font folder changed.
+class FontsConfiguration
 {
 public:
-    explicit FolderConfiguration(const QString& folder) : m_previous(FcConfigReference(nullptr))
+    FontsConfiguration(const QString& folder, const QString& fontFolder)
+        : m_previous(qgetenv("FONTCONFIG_FILE"))
     {
         const QString conf = QDir(folder).filePath(QStringLiteral("fonts.conf"));
         QFile file(conf);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir>"
-                                      "<cachedir>%1/cache</cachedir></fontconfig>\n")
-                           .arg(folder)
+                                      "<cachedir>%2/cache</cachedir></fontconfig>\n")
+                           .arg(fontFolder, folder)
                            .toUtf8());
             file.close();
         }
-        m_conf = conf.toUtf8();
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
         load();
     }
-    ~FolderConfiguration()
+    ~FontsConfiguration()
     {
-        FcConfigSetCurrent(m_previous);
-        FcConfigDestroy(m_previous);
+        qputenv("FONTCONFIG_FILE", m_previous);
+        load();
     }
 
-    // Loads the configuration anew, as fontconfig does when a font folder changes.
-    void load()
-    {
-        FcConfig* config = FcConfigCreate();
-        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(m_conf.constData()), FcTrue);
-        FcConfigBuildFonts(config);
-        FcConfigSetCurrent(config);
-        FcConfigDestroy(config); // the current configuration keeps its own reference
-    }
+    void load() { FontconfigConfiguration::loadAnew(); }
 
 private:
-    FcConfig* m_previous;
-    QByteArray m_conf;
+    QByteArray m_previous;
+};
+
+// A folder that is its own font folder.
+class FolderConfiguration : public FontsConfiguration
+{
+public:
+    explicit FolderConfiguration(const QString& folder) : FontsConfiguration(folder, folder) {}
+};
+
+// A folder whose "fonts" folder is the font folder.
+class DefaultConfiguration : public FontsConfiguration
+{
+public:
+    explicit DefaultConfiguration(const QString& folder)
+        : FontsConfiguration(folder, folder + QStringLiteral("/fonts"))
+    {
+    }
 };
 
 const QString kFixtureFonts = QStringLiteral(KALMORIA_FIXTURE_FONT_DIR);
@@ -99,33 +113,6 @@ const QString kAppFonts = QStringLiteral(KALMORIA_FIXTURES "/app-fonts");
 
 // The configuration file of a folder of its own made fontconfig's default (FONTCONFIG_FILE),
 // loaded as the program finds it; the previous default again when it goes.
-class DefaultConfiguration
-{
-public:
-    explicit DefaultConfiguration(const QString& folder) : m_previous(qgetenv("FONTCONFIG_FILE"))
-    {
-        const QString conf = QDir(folder).filePath(QStringLiteral("fonts.conf"));
-        QFile file(conf);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1/fonts</dir>"
-                                      "<cachedir>%1/cache</cachedir></fontconfig>\n")
-                           .arg(folder)
-                           .toUtf8());
-            file.close();
-        }
-        qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
-        FcInitReinitialize();
-    }
-    ~DefaultConfiguration()
-    {
-        qputenv("FONTCONFIG_FILE", m_previous);
-        FcInitReinitialize();
-    }
-
-private:
-    QByteArray m_previous;
-};
-
 const FontFamilyRecord* familyNamed(const QList<FontFamilyRecord>& families, const QString& name)
 {
     for (const FontFamilyRecord& family : families) {
@@ -163,7 +150,7 @@ private Q_SLOTS:
     void sampleFaceOfEachFamily_data();
     void sampleFaceOfEachFamily();
     void variableFontDrawsItsRegularInstance();
-    void fontInstalledAMomentAgoIsListedAndKnownToQt();
+    void fontInstalledAMomentAgoIsListedAndDrawnByQt();
     void rememberedFamiliesAreReadUntilAFolderChanges();
     void damagedRememberedFileIsListedAndWrittenAnew();
 };
@@ -260,9 +247,9 @@ void tst_FontconfigFamilySource::variableFontDrawsItsRegularInstance()
 
 // GIVEN the program's fonts listed once WHEN a font is copied into a font folder and the list
 // is refreshed at once, long before fontconfig's own rescan interval, THEN the new family is
-// listed with its face, and Qt's font database, which lists the fonts once, knows it too, so
-// the preview draws it in its own face. A refresh with nothing changed loads nothing anew.
-void tst_FontconfigFamilySource::fontInstalledAMomentAgoIsListedAndKnownToQt()
+// listed with its face, which Qt draws when the preview hands it over. A refresh with nothing
+// changed loads nothing anew.
+void tst_FontconfigFamilySource::fontInstalledAMomentAgoIsListedAndDrawnByQt()
 {
     const QString late = QStringLiteral("Kalmoria Late");
     QVERIFY(!QFontDatabase::families().contains(late));
@@ -274,9 +261,9 @@ void tst_FontconfigFamilySource::fontInstalledAMomentAgoIsListedAndKnownToQt()
     FontconfigFamilySource source;
     QCOMPARE(source.families().size(), 1);
 
-    FcConfig* loaded = FcConfigReference(nullptr);
+    FcConfig* loaded = FontconfigConfiguration::installed();
     QCOMPARE(source.families().size(), 1);
-    FcConfig* unchanged = FcConfigReference(nullptr);
+    FcConfig* unchanged = FontconfigConfiguration::installed();
     QCOMPARE(unchanged, loaded);
     FcConfigDestroy(unchanged);
     FcConfigDestroy(loaded);
@@ -286,8 +273,7 @@ void tst_FontconfigFamilySource::fontInstalledAMomentAgoIsListedAndKnownToQt()
     const QList<FontFamilyRecord> families = source.families();
     QCOMPARE(families.size(), 2);
     QCOMPARE(sampleFilesOf(families, late), QStringList{"kalmoria-late.ttf#0@0"});
-    QVERIFY(QFontDatabase::families().contains(late));
-    QFont font(late);
+    QFont font(ApplicationFonts::familyOf(familyNamed(families, late)->sample));
     font.setStyleStrategy(QFont::NoFontMerging);
     QCOMPARE(QFontInfo(font).family(), late);
 }
