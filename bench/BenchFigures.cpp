@@ -53,7 +53,8 @@ Figure figureOf(std::vector<double> samples)
     const size_t middle = samples.size() / 2;
     const double median =
         samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
-    return {median, samples.front(), samples.back()};
+    const size_t rank = (samples.size() * 95 + 99) / 100; // nearest rank, 1-based
+    return {median, samples.front(), samples.back(), samples[rank - 1]};
 }
 
 void printHeading(const QString& title)

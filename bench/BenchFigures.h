@@ -12,6 +12,7 @@ struct Figure
     double median = 0;
     double min = 0;
     double max = 0;
+    double p95 = 0; // the 95th percentile: what a user meets once in twenty
 };
 
 // Milliseconds of `work`, run `runs` times.

@@ -1,12 +1,16 @@
 // Pages through the font list of FONTCONFIG_FILE's fonts from the top to the bottom in the
 // program's main window (offscreen), each page timed until the window is painted again:
-//   - PageDown, as the user presses it: the selection moves a page down, so the preview draws
-//     the newly selected family too (through Qt's fonts);
-//   - the rows alone: the list scrolled a page with the selection left where it is.
-// Each in a window of its own, as a fresh start meets them; the worst and the median page.
+//   - PageDown held, as the user holds it: the selection moves a page down, so the preview
+//     draws the newly selected family too;
+//   - the rows alone: the list scrolled a page with the selection left where it is;
+//   - End from the top, in a fresh window each time (the last page's rows drawn for the
+//     first time, and the preview of the last family);
+//   - F5, the font list refreshed with nothing changed, the wait box and the new list painted.
+// Each key in a window of its own, as a fresh start meets it; worst, 95th percentile, median.
 #include "BenchFigures.h"
 #include "OffscreenMainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
@@ -42,6 +46,58 @@ Figure pageThrough(QListView& list, const std::function<void()>& step)
     return figureOf(pages);
 }
 
+void press(QWidget* target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+constexpr int kEndRuns = 7;
+constexpr int kRefreshRuns = 21;
+
+Figure endFromTheTop()
+{
+    std::vector<double> runs;
+    for (int run = 0; run < kEndRuns; ++run) {
+        OffscreenMainWindow shown;
+        auto* list = shown.child<QListView>("FontList");
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QApplication::processEvents();
+        runs.push_back(timed([&] {
+            press(list, Qt::Key_End);
+            shown.window.repaint();
+        }));
+    }
+    return figureOf(runs);
+}
+
+Figure refreshWithNothingChanged()
+{
+    OffscreenMainWindow shown;
+    auto* refresh = shown.child<QAction>("RefreshFonts");
+    std::vector<double> runs;
+    for (int run = 0; run < kRefreshRuns; ++run) {
+        runs.push_back(timed([&] {
+            refresh->trigger();
+            shown.window.repaint();
+        }));
+        QApplication::processEvents(); // the wait box goes
+    }
+    return figureOf(runs);
+}
+
+QString worstP95Median(const char* what, const Figure& figure)
+{
+    return QStringLiteral("%1: worst %2 ms, 95th percentile %3 ms, median %4 ms")
+        .arg(QLatin1String(what))
+        .arg(figure.max, 0, 'f', 1)
+        .arg(figure.p95, 0, 'f', 1)
+        .arg(figure.median, 0, 'f', 1);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -58,12 +114,7 @@ int main(int argc, char* argv[])
         rows = list->model()->rowCount();
         perPage = list->viewport()->height() / list->sizeHintForRow(0);
         list->setCurrentIndex(list->model()->index(0, 0));
-        pageDown = pageThrough(*list, [list] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-            QApplication::sendEvent(list, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
-            QApplication::sendEvent(list, &release);
-        });
+        pageDown = pageThrough(*list, [list] { press(list, Qt::Key_PageDown); });
     }
     {
         OffscreenMainWindow shown;
@@ -71,17 +122,21 @@ int main(int argc, char* argv[])
         QScrollBar* bar = list->verticalScrollBar();
         rowsAlone = pageThrough(*list, [bar] { bar->setValue(bar->value() + bar->pageStep()); });
     }
+    const Figure end = endFromTheTop();
+    const Figure refresh = refreshWithNothingChanged();
 
     printHeading(QStringLiteral("A page down through the list, top to bottom (%1 rows, %2 a page)")
                      .arg(rows)
                      .arg(perPage));
     printRow(QStringLiteral("PageDown: new rows and the preview (best - worst)"), pageDown);
     printRow(QStringLiteral("the rows alone, scrolled a page"), rowsAlone);
-    printNote(QStringLiteral("worst page: %1 ms with PageDown, %2 ms the rows alone; "
-                             "peak RSS %3 MB")
-                  .arg(pageDown.max, 0, 'f', 1)
-                  .arg(rowsAlone.max, 0, 'f', 1)
-                  .arg(peakResidentKb() / 1024));
+    printRow(QStringLiteral("End from the top, a fresh window each (%1)").arg(kEndRuns), end);
+    printRow(QStringLiteral("F5 with nothing changed (%1 in a row)").arg(kRefreshRuns), refresh);
+    printNote(worstP95Median("PageDown held", pageDown));
+    printNote(worstP95Median("the rows alone", rowsAlone));
+    printNote(worstP95Median("End from the top", end));
+    printNote(worstP95Median("F5 with nothing changed", refresh));
+    printNote(QStringLiteral("peak RSS %1 MB").arg(peakResidentKb() / 1024));
     std::fflush(stdout);
     return 0;
 }
