@@ -40,38 +40,39 @@ quint32 bigEndian32(const QByteArray& data, qsizetype at)
     return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
 }
 
-// Face `index` of the font collection `data` as a font file of its own: its table directory
-// copied to the front, over the collection's header, its tables left where they are (their
-// offsets count from the file's start). Qt reads every face of a file it is given, and reads
-// all its copies again each time one is added: one face is a tenth of a CJK collection's
-// cost. Empty when `data` is no collection, or its tables begin too early to make room.
-QByteArray oneFaceOf(const QByteArray& data, int index)
+// Makes the font collection `data` face `index` as a font file of its own: its table
+// directory copied to the front, over the collection's header, its tables left where they are
+// (their offsets count from the file's start). Qt reads every face of a file it is given, and
+// reads all its copies again each time one is added: one face is a tenth of a CJK
+// collection's cost. Answers false, leaving `data` as it is, when it is no collection or its
+// tables begin too early to make room.
+bool keepOneFace(QByteArray& data, int index)
 {
     constexpr qsizetype HeaderSize = 12;
     constexpr qsizetype RecordSize = 16;
     if (data.size() < HeaderSize || !data.startsWith("ttcf") || index < 0 ||
         quint32(index) >= bigEndian32(data, 8) ||
         HeaderSize + 4 * (qsizetype(index) + 1) > data.size()) {
-        return {};
+        return false;
     }
     const qsizetype directory = bigEndian32(data, HeaderSize + 4 * index);
     if (directory + HeaderSize > data.size()) {
-        return {};
+        return false;
     }
     const qsizetype tables = (bigEndian32(data, directory + 4) >> 16) & 0xFFFF;
     const qsizetype directorySize = HeaderSize + RecordSize * tables;
     if (directory + directorySize > data.size()) {
-        return {};
+        return false;
     }
     for (qsizetype t = 0; t < tables; ++t) {
         if (bigEndian32(data, directory + HeaderSize + RecordSize * t + 8) <
             quint64(directorySize)) {
-            return {};
+            return false;
         }
     }
-    QByteArray face = data;
-    std::memmove(face.data(), data.constData() + directory, size_t(directorySize));
-    return face;
+    char* bytes = data.data();
+    std::memmove(bytes, bytes + directory, size_t(directorySize));
+    return true;
 }
 
 // Gives Qt `file`'s font: a copy in memory (one face of a collection), or, for a file larger
@@ -82,16 +83,14 @@ void give(Copy& copy, const FaceFile& file)
     if (QFileInfo(path).size() > ApplicationFonts::MaximumCopy) {
         copy.id = QFontDatabase::addApplicationFont(path);
     } else {
-        const QByteArray data =
+        QByteArray data =
             readRegularFile(file.path, ApplicationFonts::MaximumCopy).value_or(QByteArray());
-        const QByteArray face = oneFaceOf(data, file.index & 0xFFFF);
-        if (!face.isEmpty()) {
+        if (keepOneFace(data, file.index & 0xFFFF)) {
             copy.face = file.index & 0xFFFF;
         }
-        const QByteArray& given = face.isEmpty() ? data : face;
-        if (!given.isEmpty()) {
-            copy.id = QFontDatabase::addApplicationFontFromData(given);
-            copy.bytes = given.size();
+        if (!data.isEmpty()) {
+            copy.id = QFontDatabase::addApplicationFontFromData(data);
+            copy.bytes = data.size();
         }
     }
     if (copy.id >= 0) {

@@ -12,9 +12,10 @@
 namespace ApplicationFonts {
 
 // The largest file copied for Qt, and the most that the copies hold together: the largest
-// CJK collections are about 30 MB.
+// CJK collections are about 30 MB. Qt reads every copy again whenever one is added or
+// removed, so few are kept: the family shown and one or two before it.
 inline constexpr qint64 MaximumCopy = 48 * 1024 * 1024;
-inline constexpr qint64 MaximumCopies = 96 * 1024 * 1024;
+inline constexpr qint64 MaximumCopies = 32 * 1024 * 1024;
 
 // The family name under which Qt draws exactly `face`: its files are read into memory (only
 // its own face of a collection) and given to Qt the first time they are asked for; a file

@@ -3,8 +3,13 @@
 #include "RegularFile.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
+
+// Reads up to this size go through the block; a glyph's outline or a table's header is a
+// few hundred bytes.
+constexpr unsigned long kBlockSize = 16 * 1024;
 
 qint64 nanoseconds(const timespec& time)
 {
@@ -42,6 +47,7 @@ std::unique_ptr<FontStream> FontStream::open(const QByteArray& path)
 FontStream::FontStream(int fd, const FileIdentity& identity) : m_identity(identity)
 {
     m_stream.descriptor.value = fd;
+    m_stream.pathname.pointer = this;
     m_stream.size = static_cast<unsigned long>(identity.size);
     m_stream.read = read;
 }
@@ -59,7 +65,35 @@ unsigned long FontStream::read(FT_Stream stream, unsigned long offset, unsigned 
     if (count == 0) {
         return offset <= stream->size ? 0 : 1;
     }
-    const int fd = int(stream->descriptor.value);
+    auto* self = static_cast<FontStream*>(stream->pathname.pointer);
+    return count < kBlockSize ? self->readAhead(offset, buffer, count)
+                              : self->readFile(offset, buffer, count);
+}
+
+unsigned long FontStream::readAhead(unsigned long offset, unsigned char* buffer,
+                                    unsigned long count)
+{
+    const auto held = static_cast<unsigned long>(m_block.size());
+    if (offset < m_blockOffset || offset + count > m_blockOffset + held) {
+        m_block.resize(qsizetype(kBlockSize));
+        const unsigned long got =
+            readFile(offset, reinterpret_cast<unsigned char*>(m_block.data()), kBlockSize);
+        m_block.resize(qsizetype(got));
+        m_blockOffset = offset;
+    }
+    const unsigned long available =
+        offset - m_blockOffset < static_cast<unsigned long>(m_block.size())
+            ? static_cast<unsigned long>(m_block.size()) - (offset - m_blockOffset)
+            : 0;
+    const unsigned long copied = qMin(count, available);
+    std::memcpy(buffer, m_block.constData() + (offset - m_blockOffset), copied);
+    return copied;
+}
+
+unsigned long FontStream::readFile(unsigned long offset, unsigned char* buffer,
+                                   unsigned long count) const
+{
+    const int fd = int(m_stream.descriptor.value);
     unsigned long done = 0;
     while (done < count) {
         const ssize_t got = ::pread(fd, buffer + done, count - done, off_t(offset + done));

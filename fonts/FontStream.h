@@ -28,7 +28,8 @@ struct FileIdentity
 
 // A font file that FreeType reads through pread(), never mapped: a file truncated or rewritten
 // while a face is open gives read errors instead of a fault on a page that has gone, and what
-// FreeType keeps of it it copies.
+// FreeType keeps of it it copies. FreeType reads a face's tables a few bytes at a time when it
+// opens it: small reads are served from a block read ahead, one system call for many.
 class FontStream
 {
 public:
@@ -47,7 +48,11 @@ private:
     FontStream(int fd, const FileIdentity& identity);
     static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                               unsigned long count);
+    unsigned long readFile(unsigned long offset, unsigned char* buffer, unsigned long count) const;
+    unsigned long readAhead(unsigned long offset, unsigned char* buffer, unsigned long count);
 
     FT_StreamRec m_stream{};
     FileIdentity m_identity;
+    QByteArray m_block; // the file's bytes from m_blockOffset on
+    unsigned long m_blockOffset = 0;
 };

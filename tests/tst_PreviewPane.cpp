@@ -53,6 +53,8 @@ private Q_SLOTS:
     void previewDrawsEachFamilyAsBefore_data();
     void previewDrawsEachFamilyAsBefore();
     void previewKeepsItsCopyOfAChangedFile();
+    void collectionFaceDrawnAsItsOwnFile_data();
+    void collectionFaceDrawnAsItsOwnFile();
     void verticalFaceDrawnTurned_data();
     void verticalFaceDrawnTurned();
     void wheelChangesSize_data();
@@ -187,6 +189,36 @@ void tst_PreviewPane::previewKeepsItsCopyOfAChangedFile()
     preview.setPointSize(20); // a new size: Qt opens the face anew
     preview.setPointSize(12);
     QCOMPARE(preview.viewport()->grab().toImage(), before);
+}
+
+void tst_PreviewPane::collectionFaceDrawnAsItsOwnFile_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("first face") << 0 << "kalmoria-greek.ttf";
+    QTest::newRow("second face") << 1 << "kalmoria-mincho.ttf";
+}
+
+// GIVEN a family whose face is one of a collection's WHEN the preview shows it THEN it draws
+// exactly what the same face from a file of its own draws, and not the collection's other face.
+void tst_PreviewPane::collectionFaceDrawnAsItsOwnFile()
+{
+    QFETCH(int, index);
+    QFETCH(QString, file);
+    const auto drawn = [](const QString& path, int face) {
+        PreviewEdit preview;
+        preview.setFrameShape(QFrame::NoFrame);
+        preview.resize(200, 60);
+        preview.setPlainText(QStringLiteral("Aα あΒ"));
+        preview.setPointSize(12);
+        preview.setFace(QStringLiteral("Kalmoria"), ANSI_CHARSET,
+                        SampleFace{FaceFile{QFile::encodeName(path), face, 0, 1}, {}});
+        return preview.viewport()->grab().toImage();
+    };
+    const QString collection = SampleReference::kFixtureFonts + "/kalmoria-collection.ttc";
+    const QImage fromCollection = drawn(collection, index);
+    QCOMPARE(fromCollection, drawn(SampleReference::kFixtureFonts + u'/' + file, 0));
+    QVERIFY(fromCollection != drawn(collection, 1 - index));
 }
 
 void tst_PreviewPane::verticalFaceDrawnTurned_data()
