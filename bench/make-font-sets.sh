@@ -4,6 +4,8 @@
 #   large.conf   the Noto folders and IPA Gothic, as a desktop with Noto installed has them
 #   medium.conf  large plus 9 renamed copies of the Noto faces (about 2,700 faces)
 #   huge.conf    large plus 33 renamed copies (over 10,000 faces)
+#   designer.conf  large plus 10,000 small families of one face each, as a type designer's
+#                machine holds its drafts
 # The copies differ from Noto only in their family names. Each set has its fontconfig cache
 # in OUT_DIR/cache, built here, so that no benchmark pays for a font scan.
 set -eu
@@ -31,11 +33,10 @@ if [ -n "$missing" ]; then
 fi
 
 stamp="$out/complete-$copies"
-if [ -f "$stamp" ]; then
+designer_stamp="$out/complete-designer"
+if [ -f "$stamp" ] && [ -f "$designer_stamp" ]; then
     exit 0
 fi
-rm -rf "$out"
-mkdir -p "$out/huge" "$out/cache"
 
 write_conf() { # name, then the folders it lists
     name="$1"
@@ -52,28 +53,42 @@ write_conf() { # name, then the folders it lists
     } >"$out/$name.conf"
 }
 
-echo "Renaming $copies copies of the Noto faces into $out/huge (a few minutes)"
-/usr/bin/python3 "$here/rename_fonts.py" "$out/huge" "$copies" "$noto_ttf"/*.ttf
-echo "Renaming the Noto CJK collections"
-/usr/bin/python3 "$here/rename_fonts.py" --one-collection "$out/huge/cjk" "$copies" "$noto_otf"/*.ttc
-
 large_dirs="$noto_ttf $noto_otf $ipa"
-medium_dirs="$large_dirs"
-k=1
-while [ "$k" -le "$medium_copies" ]; do
-    medium_dirs="$medium_dirs $out/huge/$(printf 'copy-%02d' "$k")"
-    k=$((k + 1))
-done
-# shellcheck disable=SC2086 # the folder lists hold no spaces
-write_conf large $large_dirs
-# shellcheck disable=SC2086
-write_conf medium $medium_dirs
-# shellcheck disable=SC2086
-write_conf huge $large_dirs "$out"/huge/copy-* "$out/huge/cjk"
 
-echo "Building the fontconfig cache (a few minutes)"
-FONTCONFIG_FILE="$out/huge.conf" fc-cache -v 2>&1 | grep -E '^/' | sed 's/^/  /'
-for set in large medium huge; do
-    echo "$set: $(FONTCONFIG_FILE="$out/$set.conf" fc-list | wc -l) faces"
-done
-touch "$stamp"
+if [ ! -f "$stamp" ]; then
+    rm -rf "$out"
+    mkdir -p "$out/huge" "$out/cache"
+    echo "Renaming $copies copies of the Noto faces into $out/huge (a few minutes)"
+    /usr/bin/python3 "$here/rename_fonts.py" "$out/huge" "$copies" "$noto_ttf"/*.ttf
+    echo "Renaming the Noto CJK collections"
+    /usr/bin/python3 "$here/rename_fonts.py" --one-collection "$out/huge/cjk" "$copies" "$noto_otf"/*.ttc
+
+    medium_dirs="$large_dirs"
+    k=1
+    while [ "$k" -le "$medium_copies" ]; do
+        medium_dirs="$medium_dirs $out/huge/$(printf 'copy-%02d' "$k")"
+        k=$((k + 1))
+    done
+    # shellcheck disable=SC2086 # the folder lists hold no spaces
+    write_conf large $large_dirs
+    # shellcheck disable=SC2086
+    write_conf medium $medium_dirs
+    # shellcheck disable=SC2086
+    write_conf huge $large_dirs "$out"/huge/copy-* "$out/huge/cjk"
+
+    echo "Building the fontconfig cache (a few minutes)"
+    FONTCONFIG_FILE="$out/huge.conf" fc-cache -v 2>&1 | grep -E '^/' | sed 's/^/  /'
+    for set in large medium huge; do
+        echo "$set: $(FONTCONFIG_FILE="$out/$set.conf" fc-list | wc -l) faces"
+    done
+    touch "$stamp"
+fi
+
+echo "Writing 10,000 small families into $out/designer"
+rm -rf "$out/designer"
+/usr/bin/python3 "$here/make_designer_fonts.py" "$out/designer" 10000
+# shellcheck disable=SC2086
+write_conf designer $large_dirs "$out/designer"
+FONTCONFIG_FILE="$out/designer.conf" fc-cache 2>&1 | grep -v '^$' | sed 's/^/  /' || true
+echo "designer: $(FONTCONFIG_FILE="$out/designer.conf" fc-list | wc -l) faces"
+touch "$designer_stamp"

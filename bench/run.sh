@@ -29,7 +29,8 @@ run huge bench_refresh
 xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
     "$build/bench/bench_launch" "$build/app/kalmoria" "$build/bench/bench_bare_window" \
     "$build/bench/bench_floor_window" \
-    "$fonts/large.conf" "$fonts/medium.conf" "$fonts/huge.conf" 2>>"$logs/bench_launch.log"
+    "$fonts/large.conf" "$fonts/medium.conf" "$fonts/huge.conf" "$fonts/designer.conf" \
+    2>>"$logs/bench_launch.log"
 run medium bench_drawing
 run huge bench_drawing
 for bytes in 0 1000000 7000000; do
