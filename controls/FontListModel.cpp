@@ -117,15 +117,21 @@ void FontListModel::setSorted(bool sorted)
     }
 }
 
-// Sort keys are made once per row, not once per comparison.
+// Sort keys are made once per row, not once per comparison, and once per name for as long
+// as it stays listed.
 void FontListModel::sortRows()
 {
     const QCollator collator = listCollator();
+    QHash<QString, QCollatorSortKey> kept;
+    kept.reserve(qsizetype(m_rows.size()));
     std::vector<QCollatorSortKey> keys;
     keys.reserve(m_rows.size());
     for (const Row& row : m_rows) {
-        keys.push_back(collator.sortKey(row.family));
+        const auto known = m_sortKeys.constFind(row.family);
+        keys.push_back(known != m_sortKeys.cend() ? *known : collator.sortKey(row.family));
+        kept.insert(row.family, keys.back());
     }
+    m_sortKeys = std::move(kept);
     std::vector<size_t> order(m_rows.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),

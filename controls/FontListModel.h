@@ -3,6 +3,8 @@
 #include "SampleFace.h"
 
 #include <QAbstractListModel>
+#include <QCollator>
+#include <QHash>
 #include <QSet>
 
 // The rows of the font list: each a family name, the Windows character set under which it
@@ -52,6 +54,9 @@ private:
     const QString& folded(const QString& family) const;
 
     std::vector<Row> m_rows;
+    // The sort keys of the listed names, kept from one refresh to the next, which lists
+    // mostly the same names: a key costs more than the rest of a row.
+    QHash<QString, QCollatorSortKey> m_sortKeys;
     QSet<QString> m_foldedFamilies;
     mutable QString m_lastFamily; // the last family folded, and its folded form
     mutable QString m_lastFolded;

@@ -114,7 +114,9 @@ void enumerateFontFamilies(FontFamilySource& source, quint8 charset, const QStri
                            const FontReportCallback& callback)
 {
     const Enumeration enumeration(charset, faceName, callback);
-    for (const FontFamilyRecord& family : source.families()) {
+    // Held const: the source may keep the same records, and a non-const walk would copy them.
+    const QList<FontFamilyRecord> families = source.families();
+    for (const FontFamilyRecord& family : families) {
         enumeration.report(family);
     }
 }

@@ -569,19 +569,18 @@ QList<FontFamilyRecord> FontconfigFamilySource::families()
         return listFamilies();
     }
     const QByteArray key = cacheKey();
-    const QByteArray rememberedKey = std::exchange(m_rememberedKey, QByteArray());
-    if (!reloaded) {
-        if (key == rememberedKey) {
-            return std::exchange(m_remembered, {});
-        }
-        if (std::optional<QList<FontFamilyRecord>> remembered = m_cache->read(key)) {
-            return std::move(*remembered);
-        }
+    if (!reloaded && key == m_rememberedKey) {
+        return m_remembered;
     }
-    m_remembered.clear();
-    QList<FontFamilyRecord> families = listFamilies();
-    m_cache->write(key, families);
-    return families;
+    m_remembered.clear(); // not alive twice while the new ones are made
+    std::optional<QList<FontFamilyRecord>> families = reloaded ? std::nullopt : m_cache->read(key);
+    if (!families) {
+        families = listFamilies();
+        m_cache->write(key, *families);
+    }
+    m_rememberedKey = key;
+    m_remembered = std::move(*families);
+    return m_remembered;
 }
 
 QList<FontFamilyRecord> FontconfigFamilySource::listFamilies()

@@ -100,5 +100,7 @@ private:
     std::future<Prefetched> m_prefetched;
     std::optional<FamilyRecordCache> m_cache;
     QByteArray m_rememberedKey;
-    QList<FontFamilyRecord> m_remembered; // read by prefetch(), for the first enumeration
+    // The records of the last enumeration, or those prefetch() read: a refresh with nothing
+    // changed hands them out again, without reading the cache file.
+    QList<FontFamilyRecord> m_remembered;
 };
