@@ -29,6 +29,18 @@ QByteArray withSize(int size)
     return "[Preview]\r\nPreviewSize=" + QByteArray::number(size) + "\r\n";
 }
 
+// A bare preview, 200 by 60, showing `text` at 12 points in face `index` of the font file
+// `path`, as a selected row hands it over.
+void showFace(PreviewEdit& preview, const QString& path, int index, const QString& text)
+{
+    preview.setFrameShape(QFrame::NoFrame);
+    preview.resize(200, 60);
+    preview.setPlainText(text);
+    preview.setPointSize(12);
+    preview.setFace(QStringLiteral("Kalmoria"), ANSI_CHARSET,
+                    SampleFace{FaceFile{QFile::encodeName(path), index, 0, 1}, {}});
+}
+
 // One wheel event of `delta` units (positive: away from the user) over `target`.
 void turnWheel(QWidget* target, int delta)
 {
@@ -176,12 +188,7 @@ void tst_PreviewPane::previewKeepsItsCopyOfAChangedFile()
     const QString path = dir.filePath(QStringLiteral("late.ttf"));
     QVERIFY(QFile::copy(SampleReference::kAppFonts + "/kalmoria-late.ttf", path));
     PreviewEdit preview;
-    preview.setFrameShape(QFrame::NoFrame);
-    preview.resize(200, 60);
-    preview.setPlainText(QStringLiteral("ABC abc"));
-    preview.setPointSize(12);
-    preview.setFace(QStringLiteral("Kalmoria Late"), ANSI_CHARSET,
-                    SampleFace{FaceFile{QFile::encodeName(path), 0, 0, 1}, {}});
+    showFace(preview, path, 0, QStringLiteral("ABC abc"));
     const QImage before = preview.viewport()->grab().toImage();
     QCOMPARE(SampleReference::inkRuns(before).size(), 7); // the face draws its space too
 
@@ -207,12 +214,7 @@ void tst_PreviewPane::collectionFaceDrawnAsItsOwnFile()
     QFETCH(QString, file);
     const auto drawn = [](const QString& path, int face) {
         PreviewEdit preview;
-        preview.setFrameShape(QFrame::NoFrame);
-        preview.resize(200, 60);
-        preview.setPlainText(QStringLiteral("Aα あΒ"));
-        preview.setPointSize(12);
-        preview.setFace(QStringLiteral("Kalmoria"), ANSI_CHARSET,
-                        SampleFace{FaceFile{QFile::encodeName(path), face, 0, 1}, {}});
+        showFace(preview, path, face, QStringLiteral("Aα あΒ"));
         return preview.viewport()->grab().toImage();
     };
     const QString collection = SampleReference::kFixtureFonts + "/kalmoria-collection.ttc";
