@@ -412,11 +412,24 @@ bool MainWindow::event(QEvent* event)
     if (event->type() == QEvent::StatusTip) {
         return true;
     }
-    // The size grip counts only once the window is shown.
+    // The size grip counts only once the window is shown, and the window is centred as it
+    // finally is: the show comes before the window reaches the screen.
     if (event->type() == QEvent::Show) {
         fitStatusBar();
+        if (!std::exchange(m_shown, true)) {
+            centreOnScreen();
+        }
     }
     return QMainWindow::event(event);
+}
+
+void MainWindow::centreOnScreen()
+{
+    if (const QScreen* shownOn = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(shownOn->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 // Menu shortcuts come before the focused control, even the plain C key in a text field.

@@ -59,6 +59,7 @@ private:
     void showSelectedFamily();
     void showCharsetStatus(const QString& text);
     void fitStatusBar();
+    void centreOnScreen();
     void stepKind();
     void openFontFolder();
     void copyFamilyName();
@@ -75,6 +76,7 @@ private:
     bool m_sampleUsesFamilyName = false;
     SessionFiles m_files;
     int m_charsetPanelWidth = 0;
+    bool m_shown = false; // once: the first show centres the window
 
     FontListPanel* m_fontPanel = nullptr;
     PanelSplitter* m_splitter = nullptr;

@@ -8,7 +8,6 @@
 #include "StartupTrace.h"
 #include "TerminationSignals.h"
 
-#include <QScreen>
 #include <QTimer>
 
 int main(int argc, char* argv[])
@@ -53,11 +52,6 @@ int main(int argc, char* argv[])
     FontconfigFamilySource fonts(FamilyRecordCache::defaultPath());
     fonts.prefetch();
     MainWindow window(fonts); // starts up while still hidden
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
     StartupTrace::watch(&window);
     window.show();
 
