@@ -385,9 +385,12 @@ void MainWindow::setSample(const QString& text, bool useFamilyName)
 
 void MainWindow::showSizeStatus()
 {
-    m_statusPanels[3]->setText(QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:") +
-                               QString::number(m_preview->pointSize()));
-    fitStatusBar();
+    QLabel* panel = m_statusPanels[3];
+    panel->setText(QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:") + QString::number(m_preview->pointSize()));
+    // Only a text wider than its panel can need a wider window: a wheel notch seldom does.
+    if (panel->minimumSizeHint().width() > panel->width()) {
+        fitStatusBar();
+    }
 }
 
 void MainWindow::showLongHint(const QString& hint)

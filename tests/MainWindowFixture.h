@@ -9,10 +9,20 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
 // The installed (fixture) fonts, counting enumerations.
+// One wheel event of `delta` units (positive: away from the user) over `target`.
+inline void turnWheel(QWidget* target, int delta)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
 class CountingSource final : public FontFamilySource
 {
 public:

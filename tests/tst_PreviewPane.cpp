@@ -41,15 +41,6 @@ void showFace(PreviewEdit& preview, const QString& path, int index, const QStrin
                     SampleFace{FaceFile{QFile::encodeName(path), index, 0, 1}, {}});
 }
 
-// One wheel event of `delta` units (positive: away from the user) over `target`.
-void turnWheel(QWidget* target, int delta)
-{
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
-}
-
 } // namespace
 
 class tst_PreviewPane : public QObject

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
 
@@ -120,19 +121,27 @@ void tst_StatusBar::charsetPanelDrawsItsTextWhole()
 void tst_StatusBar::sizePanelDrawsItsTextWhole_data()
 {
     QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<int>("notches"); // turned away from the user, a point smaller each
 
-    QTest::newRow("the default") << QByteArray("12");
-    QTest::newRow("the options' largest") << QByteArray("999");
-    QTest::newRow("the wheel's smallest") << QByteArray("-99999");
+    QTest::newRow("the default") << QByteArray("12") << 0;
+    QTest::newRow("the options' largest") << QByteArray("999") << 0;
+    QTest::newRow("the wheel's smallest") << QByteArray("-99999") << 0;
+    QTest::newRow("made a digit longer by the wheel") << QByteArray("-9999") << 1;
 }
 
 void tst_StatusBar::sizePanelDrawsItsTextWhole()
 {
     QFETCH(QByteArray, size);
+    QFETCH(int, notches);
 
     MainWindowFixture fixture("[Preview]\r\nPreviewSize=" + size + "\r\n");
+    auto* preview = fixture.child<QPlainTextEdit>("Preview");
+    preview->setFocus(); // the wheel sizes the preview unless the list has the focus
     QVERIFY(fixture.showAndActivate());
-    const QString text = QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:") + QString::fromLatin1(size);
+    for (int notch = 0; notch < notches; ++notch) {
+        turnWheel(preview->viewport(), 120);
+    }
+    const QString text = QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:") + QString::number(size.toInt() - notches);
     QCOMPARE(fixture.panel(3), text);
     verifyDrawnWhole(fixture.child<QLabel>("StatusPanel3"), text);
     QVERIFY(panelsApart(fixture));
