@@ -1,6 +1,5 @@
 #include "AppIcon.h"
 #include "Application.h"
-#include "FontconfigConfiguration.h"
 #include "FontconfigFamilySource.h"
 #include "InterfaceFont.h"
 #include "MainWindow.h"
@@ -38,15 +37,7 @@ int main(int argc, char* argv[])
                          }
                      });
 
-    // Loaded on a thread of its own, so that a font folder that blocks cannot hang the start.
-    FontconfigConfiguration::loadAnew();
-    // Qt lists its fonts at their first use and again whenever the preview gives it a face,
-    // and matches each font it makes against all of them: it is shown only the interface
-    // font and its fallbacks, whatever the number of fonts installed.
-    FontconfigConfiguration::narrowCurrentTo(interfaceFontFiles());
-    // Before the first widget: anything laid out in a font without Japanese makes Qt search
-    // for fallbacks.
-    Application::setFont(interfaceFont(12));
+    startInterfaceFonts(); // before the first widget
     // The families are remembered between runs; when they must be listed, the code page bits
     // are read on a thread of their own while the window is built.
     FontconfigFamilySource fonts(FamilyRecordCache::defaultPath());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FontconfigConfiguration.h"
 #include "FontconfigFamilySource.h"
 #include "InterfaceFont.h"
 #include "MainWindow.h"
@@ -25,15 +24,10 @@ struct OffscreenMainWindow
         return window.findChild<T*>(QString::fromLatin1(name));
     }
 
-    // As main() does, once: Qt shown the interface fonts alone, the application's font set.
+    // As main() does, once.
     static void startFonts()
     {
-        static const bool started = [] {
-            FontconfigConfiguration::loadAnew();
-            FontconfigConfiguration::narrowCurrentTo(interfaceFontFiles());
-            QApplication::setFont(interfaceFont(12));
-            return true;
-        }();
+        static const bool started = (startInterfaceFonts(), true);
         Q_UNUSED(started);
     }
 

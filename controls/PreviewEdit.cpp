@@ -110,7 +110,7 @@ void PreviewEdit::applyFont()
 }
 
 // Qt keeps laying the text out, drawing the selection and the caret and editing, in the base
-// family, with each turned character as wide as the line is high; its glyphs are made
+// family, with each turned character an em wide (TurnedAdvances); its glyphs are made
 // invisible and the turned ones drawn over them. Beyond
 // kMaximumTurnedPixels the text stays upright: each glyph is drawn whole into an image.
 void PreviewEdit::turnIfVertical(int pixelSize)

@@ -5,9 +5,27 @@
 #include <QBitArray>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QTextBlock>
 #include <QTextDocument>
 
+namespace {
+
+// Kept with each block, so that painting it need not find them again.
+struct TurnedCharacters : QTextBlockUserData
+{
+    explicit TurnedCharacters(QBitArray turned) : characters(std::move(turned)) {}
+    QBitArray characters;
+};
+
+} // namespace
+
 TurnedAdvances::TurnedAdvances(QObject* parent) : QSyntaxHighlighter(parent) {}
+
+QBitArray TurnedAdvances::turnedIn(const QTextBlock& block)
+{
+    const auto* turned = static_cast<const TurnedCharacters*>(block.userData());
+    return turned ? turned->characters : QBitArray();
+}
 
 void TurnedAdvances::spaceOut(QTextDocument* document)
 {
@@ -26,6 +44,7 @@ void TurnedAdvances::highlightBlock(const QString& text)
             setFormat(int(i), 1, spacingFor(text.at(i)));
         }
     }
+    setCurrentBlockUserData(new TurnedCharacters(turned));
 }
 
 QTextCharFormat TurnedAdvances::spacingFor(QChar character)

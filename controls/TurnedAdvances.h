@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBitArray>
 #include <QHash>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
@@ -18,6 +19,10 @@ public:
     // Spaces `document`'s text anew in its current default font; null gives the text back its
     // own advances.
     void spaceOut(QTextDocument* document);
+
+    // Which characters of `block` are turned, as they were last spaced out; empty for a block
+    // never spaced out.
+    static QBitArray turnedIn(const QTextBlock& block);
 
 protected:
     void highlightBlock(const QString& text) override;

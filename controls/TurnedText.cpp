@@ -1,6 +1,6 @@
 #include "TurnedText.h"
 
-#include "VerticalFace.h"
+#include "TurnedAdvances.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -53,7 +53,7 @@ void TurnedText::drawBlock(QPainter& painter, const QTextBlock& block, const QPo
         return;
     }
     const QString text = block.text();
-    const QBitArray turnedOnes = VerticalFace::turnedCharacters(text);
+    const QBitArray turnedOnes = TurnedAdvances::turnedIn(block);
     const QPointF start = origin + layout->position();
     // The device painted on, which differs from painter.device() when a widget is rendered
     // into an image of its own ratio.
@@ -73,7 +73,7 @@ void TurnedText::drawBlock(QPainter& painter, const QTextBlock& block, const QPo
             const qreal right = start.x() + line.cursorToX(i + 1);
             const int position = block.position() + i;
             const bool selected = position >= selectionStart && position < selectionEnd;
-            const bool turned = turnedOnes.testBit(i);
+            const bool turned = i < turnedOnes.size() && turnedOnes.testBit(i);
             // A turned character lies in a cell an em wide, centred on its place (which
             // TurnedAdvances makes as wide); an upright one fills its place from the left.
             const int width = turned ? m_pixelSize : int(std::ceil(right - left));

@@ -8,7 +8,7 @@ class QPainter;
 class QTextBlock;
 
 // The preview's text in a vertical "@" face, drawn where Qt laid it out in the base family:
-// each character that the face turns (VerticalFace::turnedCharacters) on its side, centred
+// each character that the face turns (as TurnedAdvances spaced it out) on its side, centred
 // on its place; the others upright. Every glyph comes from the face's own file, as
 // the font list draws it.
 class TurnedText

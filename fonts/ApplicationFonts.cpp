@@ -1,6 +1,7 @@
 #include "ApplicationFonts.h"
 
 #include "RegularFile.h"
+#include "SfntCodePages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,12 +35,6 @@ QList<Copy>& copies()
     return given;
 }
 
-quint32 bigEndian32(const QByteArray& data, qsizetype at)
-{
-    const auto* bytes = reinterpret_cast<const uchar*>(data.constData() + at);
-    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
-}
-
 // Makes the font collection `data` face `index` as a font file of its own: its table
 // directory copied to the front, over the collection's header, its tables left where they are
 // (their offsets count from the file's start). Qt reads every face of a file it is given, and
@@ -48,30 +43,15 @@ quint32 bigEndian32(const QByteArray& data, qsizetype at)
 // tables begin too early to make room.
 bool keepOneFace(QByteArray& data, int index)
 {
-    constexpr qsizetype HeaderSize = 12;
-    constexpr qsizetype RecordSize = 16;
-    if (data.size() < HeaderSize || !data.startsWith("ttcf") || index < 0 ||
-        quint32(index) >= bigEndian32(data, 8) ||
-        HeaderSize + 4 * (qsizetype(index) + 1) > data.size()) {
+    if (!data.startsWith("ttcf")) {
         return false;
     }
-    const qsizetype directory = bigEndian32(data, HeaderSize + 4 * index);
-    if (directory + HeaderSize > data.size()) {
+    const std::optional<SfntFaceDirectory> directory = sfntFaceDirectory(data, index);
+    if (!directory || directory->firstTable < directory->size) {
         return false;
-    }
-    const qsizetype tables = (bigEndian32(data, directory + 4) >> 16) & 0xFFFF;
-    const qsizetype directorySize = HeaderSize + RecordSize * tables;
-    if (directory + directorySize > data.size()) {
-        return false;
-    }
-    for (qsizetype t = 0; t < tables; ++t) {
-        if (bigEndian32(data, directory + HeaderSize + RecordSize * t + 8) <
-            quint64(directorySize)) {
-            return false;
-        }
     }
     char* bytes = data.data();
-    std::memmove(bytes, bytes + directory, size_t(directorySize));
+    std::memmove(bytes, bytes + directory->offset, directory->size);
     return true;
 }
 

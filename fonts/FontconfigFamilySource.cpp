@@ -19,6 +19,7 @@ namespace {
 
 using FontconfigList::FontSet;
 using FontconfigList::listFonts;
+using FontconfigList::rawString;
 
 struct CharsetBit
 {
@@ -104,16 +105,6 @@ QList<quint8> inReportOrder(const CharsetSet& sets)
         }
     }
     return ordered;
-}
-
-// A string of the listed font as fontconfig holds it (UTF-8), or null.
-const char* rawString(FcPattern* font, const char* object, int n = 0)
-{
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(font, object, n, &value) != FcResultMatch) {
-        return nullptr;
-    }
-    return reinterpret_cast<const char*>(value);
 }
 
 qint32 fontTypeOf(const char* format)

@@ -4,8 +4,9 @@
 
 #include <memory>
 
-// fontconfig's whole font list, owned. For the font source and the benchmarks that measure it
-// beside fontconfig itself; nothing outside fonts/ and bench/ includes fontconfig.
+// fontconfig's whole font list, owned, and a pattern's strings. For the font source, the
+// interface font and the benchmarks that measure them beside fontconfig itself; nothing
+// outside fonts/ and bench/ includes fontconfig.
 namespace FontconfigList {
 
 struct FontSetDeleter
@@ -13,6 +14,16 @@ struct FontSetDeleter
     void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
 using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+// The `n`th string of `object` in `font` as fontconfig holds it (UTF-8); null when it has none.
+inline const char* rawString(FcPattern* font, const char* object, int n = 0)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(font, object, n, &value) != FcResultMatch) {
+        return nullptr;
+    }
+    return reinterpret_cast<const char*>(value);
+}
 
 // Every font of `config` (null: the current configuration), with `objects` (taken). Qt adds
 // the fonts the program hands it from memory (the preview's copies) to fontconfig's

@@ -1,10 +1,13 @@
 #include "InterfaceFont.h"
 
 #include "FontconfigConfiguration.h"
+#include "FontconfigList.h"
 
-#include <fontconfig/fontconfig.h>
+#include <QGuiApplication>
 
 namespace {
+
+using FontconfigList::rawString;
 
 // What stands in for the interface font: the family, and the files Qt is shown (the family's
 // own and those that cover what it lacks).
@@ -22,14 +25,6 @@ bool hasJapanese(FcPattern* font)
                FcLangDifferentLang;
 }
 
-QByteArray stringOf(FcPattern* font, const char* object)
-{
-    FcChar8* value = nullptr;
-    return FcPatternGetString(font, object, 0, &value) == FcResultMatch
-               ? QByteArray(reinterpret_cast<const char*>(value))
-               : QByteArray();
-}
-
 // "ＭＳ Ｐゴシック" is proportional: take the first proportional face of fontconfig's order for
 // Japanese sans-serif text, and its first choice only when it has none.
 QByteArray bestJapaneseSansSerif(const FcFontSet& sorted)
@@ -39,7 +34,7 @@ QByteArray bestJapaneseSansSerif(const FcFontSet& sorted)
         FcPattern* font = sorted.fonts[i];
         int spacing = FC_PROPORTIONAL;
         FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
-        const QByteArray name = stringOf(font, FC_FAMILY);
+        const QByteArray name(rawString(font, FC_FAMILY));
         if (!hasJapanese(font) || name.isEmpty()) {
             continue;
         }
@@ -62,14 +57,14 @@ constexpr int kFallbacksLookedAt = 256;
 QList<QByteArray> filesOf(const FcFontSet& sorted, const QByteArray& family)
 {
     QList<QByteArray> files;
-    const auto add = [&files](const QByteArray& file) {
-        if (!file.isEmpty() && !files.contains(file)) {
+    const auto add = [&files](const char* file) {
+        if (file && *file && !files.contains(file)) {
             files.append(file);
         }
     };
     for (int i = 0; i < sorted.nfont; ++i) {
-        if (stringOf(sorted.fonts[i], FC_FAMILY) == family) {
-            add(stringOf(sorted.fonts[i], FC_FILE));
+        if (family == rawString(sorted.fonts[i], FC_FAMILY)) {
+            add(rawString(sorted.fonts[i], FC_FILE));
         }
     }
     FcCharSet* covered = FcCharSetCreate();
@@ -78,7 +73,7 @@ QList<QByteArray> filesOf(const FcFontSet& sorted, const QByteArray& family)
         if (FcPatternGetCharSet(sorted.fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch &&
             !FcCharSetIsSubset(characters, covered)) {
             FcCharSetMerge(covered, characters, nullptr);
-            add(stringOf(sorted.fonts[i], FC_FILE));
+            add(rawString(sorted.fonts[i], FC_FILE));
         }
     }
     FcCharSetDestroy(covered);
@@ -114,9 +109,11 @@ const StandIn& standIn()
 
 } // namespace
 
-QList<QByteArray> interfaceFontFiles()
+void startInterfaceFonts()
 {
-    return standIn().files;
+    FontconfigConfiguration::loadAnew();
+    FontconfigConfiguration::narrowCurrentTo(standIn().files);
+    QGuiApplication::setFont(interfaceFont(12));
 }
 
 // Widgets get the stand-in family itself: a QFont whose first family is not installed makes

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -33,6 +34,8 @@ class FontFile
 {
 public:
     // Only a regular file: the read-ahead, which the first refresh waits for, never blocks.
+    // A file already in memory: nothing is read.
+    explicit FontFile(QByteArrayView data) : m_data(data) {}
     explicit FontFile(const QByteArray& path)
     {
         struct stat file
@@ -57,6 +60,11 @@ public:
     // `scratch`; null when the file is shorter.
     const quint8* bytes(quint32 offset, size_t size, std::vector<quint8>& scratch) const
     {
+        if (!m_data.isNull()) {
+            return quint64(offset) + size <= quint64(m_data.size())
+                       ? reinterpret_cast<const quint8*>(m_data.data()) + offset
+                       : nullptr;
+        }
         if (quint64(offset) + size <= m_headSize) {
             return m_head.data() + offset;
         }
@@ -68,6 +76,7 @@ public:
     }
 
 private:
+    QByteArrayView m_data;
     int m_fd = -1;
     std::array<quint8, 2048> m_head{};
     size_t m_headSize = 0;
@@ -101,16 +110,22 @@ bool isSfntVersion(quint32 version)
     return version == 0x00010000 || version == tag("OTTO") || version == tag("true");
 }
 
-} // namespace
-
-std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex)
+// A face's table directory: where it begins, and its records (in `scratch` or the file's
+// first bytes).
+struct Directory
 {
-    const FontFile file(path);
+    quint32 offset;
+    quint16 numTables;
+    const quint8* records;
+};
+
+std::optional<Directory> readDirectory(const FontFile& file, int faceIndex,
+                                       std::vector<quint8>& scratch)
+{
     const std::optional<quint32> face = findFaceOffset(file, faceIndex);
     if (!face) {
         return std::nullopt;
     }
-    std::vector<quint8> scratch;
     const quint8* offsetTable = file.bytes(*face, 12, scratch);
     if (!offsetTable || !isSfntVersion(be32(offsetTable))) {
         return std::nullopt;
@@ -119,12 +134,40 @@ std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex)
     if (numTables == 0 || numTables > kMaxTables) {
         return std::nullopt;
     }
-    const quint8* directory = file.bytes(*face + 12, size_t(numTables) * 16, scratch);
+    const quint8* records = file.bytes(*face + 12, size_t(numTables) * 16, scratch);
+    if (!records) {
+        return std::nullopt;
+    }
+    return Directory{*face, numTables, records};
+}
+
+} // namespace
+
+std::optional<SfntFaceDirectory> sfntFaceDirectory(QByteArrayView data, int faceIndex)
+{
+    std::vector<quint8> scratch;
+    const std::optional<Directory> directory = readDirectory(FontFile(data), faceIndex, scratch);
     if (!directory) {
         return std::nullopt;
     }
-    for (quint16 i = 0; i < numTables; ++i) {
-        const quint8* record = directory + size_t(i) * 16;
+    quint32 firstTable = UINT32_MAX;
+    for (quint16 i = 0; i < directory->numTables; ++i) {
+        firstTable = qMin(firstTable, be32(directory->records + size_t(i) * 16 + 8));
+    }
+    return SfntFaceDirectory{directory->offset, 12 + 16 * quint32(directory->numTables),
+                             firstTable};
+}
+
+std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex)
+{
+    const FontFile file(path);
+    std::vector<quint8> scratch;
+    const std::optional<Directory> directory = readDirectory(file, faceIndex, scratch);
+    if (!directory) {
+        return std::nullopt;
+    }
+    for (quint16 i = 0; i < directory->numTables; ++i) {
+        const quint8* record = directory->records + size_t(i) * 16;
         if (be32(record) != tag("OS/2")) {
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <optional>
 
@@ -8,3 +9,14 @@
 // collection, touching only the headers and those four bytes. Empty when the file is no
 // sfnt, has no OS/2 table of version 1 or later, or cannot be read.
 std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex);
+
+// Where the table directory of one face of a TrueType/OpenType file or collection held in
+// memory lies: its offset and size in bytes, and the offset of the face's first table. Empty
+// when there is no sfnt face at that index.
+struct SfntFaceDirectory
+{
+    quint32 offset;
+    quint32 size;
+    quint32 firstTable;
+};
+std::optional<SfntFaceDirectory> sfntFaceDirectory(QByteArrayView data, int faceIndex);
