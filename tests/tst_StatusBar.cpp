@@ -121,18 +121,20 @@ void tst_StatusBar::charsetPanelDrawsItsTextWhole()
 void tst_StatusBar::sizePanelDrawsItsTextWhole_data()
 {
     QTest::addColumn<QByteArray>("size");
-    QTest::addColumn<int>("notches"); // turned away from the user, a point smaller each
+    QTest::addColumn<int>("notches"); // turned away from the user
+    QTest::addColumn<QString>("shown");
 
-    QTest::newRow("the default") << QByteArray("12") << 0;
-    QTest::newRow("the options' largest") << QByteArray("999") << 0;
-    QTest::newRow("the wheel's smallest") << QByteArray("-99999") << 0;
-    QTest::newRow("made a digit longer by the wheel") << QByteArray("-9999") << 1;
+    QTest::newRow("the default") << QByteArray("12") << 0 << "12";
+    QTest::newRow("the options' largest") << QByteArray("999") << 0 << "999";
+    QTest::newRow("the wheel's smallest") << QByteArray("-99999") << 0 << "-99999";
+    QTest::newRow("made a digit longer by the wheel") << QByteArray("-9999") << 1 << "-10000";
 }
 
 void tst_StatusBar::sizePanelDrawsItsTextWhole()
 {
     QFETCH(QByteArray, size);
     QFETCH(int, notches);
+    QFETCH(QString, shown);
 
     MainWindowFixture fixture("[Preview]\r\nPreviewSize=" + size + "\r\n");
     auto* preview = fixture.child<QPlainTextEdit>("Preview");
@@ -141,7 +143,7 @@ void tst_StatusBar::sizePanelDrawsItsTextWhole()
     for (int notch = 0; notch < notches; ++notch) {
         turnWheel(preview->viewport(), 120);
     }
-    const QString text = QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:") + QString::number(size.toInt() - notches);
+    const QString text = QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:") + shown;
     QCOMPARE(fixture.panel(3), text);
     verifyDrawnWhole(fixture.child<QLabel>("StatusPanel3"), text);
     QVERIFY(panelsApart(fixture));
