@@ -12,7 +12,6 @@
 #include "FontListView.h"
 #include "Hints.h"
 #include "InputPrompt.h"
-#include "InterfaceFont.h"
 #include "KindFilter.h"
 #include "KindList.h"
 #include "KindMenu.h"
@@ -60,7 +59,6 @@ MainWindow::MainWindow(FontFamilySource& fonts, const QString& appDir, QWidget* 
 {
     setObjectName(QStringLiteral("KalmoriaMainForm"));
     setWindowTitle(QStringLiteral("Kalmoria"));
-    setFont(interfaceFont(12));
 
     createActions();
     createMenus();
@@ -279,7 +277,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::refreshFontList()
 {
     MessageDialog waitBox(QStringLiteral("列挙中、しばらくお待ちください…。"), this);
-    waitBox.setFont(font()); // the interface font, already matched: no search for a default
     waitBox.showAndPaint();
 
     m_kind = m_kindMenu->checkedKind(m_kind);

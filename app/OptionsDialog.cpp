@@ -3,7 +3,6 @@
 #include "CaptionFit.h"
 #include "CodePageInput.h"
 #include "Hints.h"
-#include "InterfaceFont.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,7 +124,6 @@ void OptionsDialog::setUpWindow()
 {
     setObjectName(QStringLiteral("OptionDialog"));
     setWindowTitle(QStringLiteral("環境設定"));
-    setFont(interfaceFont(12));
 }
 
 void OptionsDialog::setUpControls()

@@ -1,9 +1,9 @@
 #include "AppIcon.h"
 #include "Application.h"
 #include "FontconfigFamilySource.h"
-#include "InterfaceFont.h"
 #include "MainWindow.h"
 #include "PlatformStart.h"
+#include "QtFonts.h"
 #include "StartupTrace.h"
 #include "TerminationSignals.h"
 
@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
                          }
                      });
 
-    startInterfaceFonts(); // before the first widget
+    QtFonts::start(); // before the first widget
     // The families are remembered between runs; when they must be listed, the code page bits
     // are read on a thread of their own while the window is built.
     FontconfigFamilySource fonts(FamilyRecordCache::defaultPath());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FontconfigFamilySource.h"
-#include "InterfaceFont.h"
 #include "MainWindow.h"
+#include "QtFonts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,7 +27,7 @@ struct OffscreenMainWindow
     // As main() does, once.
     static void startFonts()
     {
-        static const bool started = (startInterfaceFonts(), true);
+        static const bool started = (QtFonts::start(), true);
         Q_UNUSED(started);
     }
 

@@ -3,7 +3,7 @@
 // every installed face, and the first page of samples drawn from the font files. With
 // KALMORIA_TRACE=1 it prints the same "ready" line after its first paint.
 #include "FontconfigList.h"
-#include "InterfaceFont.h"
+#include "QtFonts.h"
 #include "SampleRenderer.h"
 #include "StartupTrace.h"
 
@@ -77,7 +77,7 @@ private:
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setFont(interfaceFont(12));
+    QApplication::setFont(QtFonts::interfaceFont(12));
     QWidget window;
     window.resize(523, 430);
     auto* layout = new QVBoxLayout(&window);

@@ -7,8 +7,8 @@
 #include "FontListModel.h"
 #include "FontListView.h"
 #include "Hints.h"
-#include "InterfaceFont.h"
 #include "KindGlyph.h"
+#include "QtFonts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -154,7 +154,7 @@ void FontListPanel::createList()
     m_list->setObjectName(QStringLiteral("FontList"));
     m_list->setAccessibleName(QStringLiteral("フォント")); // the strip's caption above it
     m_list->setModel(m_rows);
-    m_list->setFont(interfaceFont(13));
+    m_list->setFont(QtFonts::interfaceFont(13));
     m_painter = new FontListDelegate(m_header, m_list);
     m_list->setItemDelegate(m_painter);
 }

@@ -1,14 +1,12 @@
 #include "PreviewEdit.h"
 
-#include "ApplicationFonts.h"
 #include "Charsets.h"
 #include "CodePageInput.h"
-#include "InterfaceFont.h"
 #include "PointSize.h"
+#include "QtFonts.h"
 #include "TurnedAdvances.h"
 #include "VerticalFace.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
@@ -32,8 +30,8 @@ qreal pixelSizeForCellHeight(const QFont& font, int cellHeight)
 } // namespace
 
 PreviewEdit::PreviewEdit(QWidget* parent)
-    : QPlainTextEdit(parent), m_face(kInterfaceFontName), m_advances(new TurnedAdvances(this)),
-      m_charset(SHIFTJIS_CHARSET)
+    : QPlainTextEdit(parent), m_face(QtFonts::InterfaceFontName),
+      m_advances(new TurnedAdvances(this)), m_charset(SHIFTJIS_CHARSET)
 {
     keepInCodePage932(this);
     setFace(m_face, m_charset);
@@ -73,31 +71,13 @@ void PreviewEdit::setFace(const QString& face, quint8 charset, const SampleFace&
     m_face = face;
     m_charset = charset;
     m_sample = sample;
-    const QString copied = ApplicationFonts::familyOf(sample);
-    m_families = copied.isEmpty() ? familiesFor(face) : QStringList{copied};
+    m_faceFont = QtFonts::faceFont(face, sample);
     applyFont();
-}
-
-// A vertical "@" face is its base family; the text is drawn in that family alone. A face
-// that is not installed but has a stand-in (the interface font's name has one) is asked for
-// by its stand-in: Qt looks for a missing family by sorting every installed font, once for
-// each script of the text, which takes seconds when thousands of fonts are installed.
-QStringList PreviewEdit::familiesFor(const QString& face)
-{
-    const QString family = VerticalFace::baseFamily(face);
-    const QStringList standIns = QFont::substitutes(family);
-    if (!standIns.isEmpty() && QFontDatabase::styles(family).isEmpty()) {
-        return standIns;
-    }
-    return {family};
 }
 
 void PreviewEdit::applyFont()
 {
-    QFont font;
-    font.setFamilies(m_families);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    font.setHintingPreference(kTextHinting);
+    QFont font = m_faceFont;
     qreal pixels = kDefaultCharacterHeight;
     if (m_characterHeight < 0) {
         pixels = -qreal(m_characterHeight);

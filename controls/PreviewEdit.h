@@ -46,13 +46,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static QStringList familiesFor(const QString& face);
     int pixelsPerInch() const;
     void applyFont();
     void turnIfVertical(int pixelSize);
 
     QString m_face;
-    QStringList m_families; // what the font asks for: the face, its base family or stand-in
+    QFont m_faceFont; // the face alone, at no size yet
     SampleFace m_sample;
     TurnedText m_turned;
     TurnedAdvances* m_advances;

@@ -2,8 +2,8 @@
 
 #include "BevelLabel.h"
 #include "Hints.h"
-#include "InterfaceFont.h"
 #include "PreviewEdit.h"
+#include "QtFonts.h"
 
 #include <QVBoxLayout>
 
@@ -44,12 +44,12 @@ PreviewPanel::PreviewPanel(QWidget* parent)
 
     // A label without bevels: a plain label that hides "&" and underlines the next character.
     m_familyLabel->setObjectName(QStringLiteral("FontNameLabel"));
-    m_familyLabel->setText(kInterfaceFontName);
+    m_familyLabel->setText(QtFonts::InterfaceFontName);
     m_familyLabel->setBevelOuter(BevelLabel::NoBevel);
     m_familyLabel->setBevelInner(BevelLabel::NoBevel);
     m_familyLabel->setFixedHeight(31);
     m_familyLabel->setAlignment(Qt::AlignCenter);
-    m_familyLabel->setFont(interfaceFont(12, true));
+    m_familyLabel->setFont(QtFonts::interfaceFont(12, true));
     m_familyLabel->setBackgroundRole(QPalette::Window);
     m_familyLabel->setAutoFillBackground(true);
 

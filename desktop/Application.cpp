@@ -1,7 +1,6 @@
 #include "Application.h"
 
 #include "ErrorBoxText.h"
-#include "InterfaceFont.h"
 
 #include <QMessageBox>
 #include <QProxyStyle>
@@ -27,10 +26,6 @@ public:
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setStyle(new ApplicationStyle);
-    // Menus, boxes and every widget whose font names only a family inherit the hinting.
-    QFont hinted = font();
-    hinted.setHintingPreference(kTextHinting);
-    setFont(hinted);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -1,5 +1,6 @@
 #include "ApplicationFonts.h"
 
+#include "PrivateFontCopies.h"
 #include "RegularFile.h"
 #include "SfntCodePages.h"
 
@@ -9,6 +10,8 @@
 #include <QGuiApplication>
 
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +28,7 @@ struct Copy
     int face = -1; // the one face of a collection the copy holds; -1: every face of the file
     int id = -1;   // Qt's; -1 when the file could not be read or Qt took nothing from it
     qint64 bytes = 0;
+    QByteArray privateCopy; // a big file's copy on disk, removed with it
     QStringList families;
 };
 
@@ -55,13 +59,28 @@ bool keepOneFace(QByteArray& data, int index)
     return true;
 }
 
+// The big files' private copies. Each is removed once the preview lets it go; what an earlier
+// run left goes within a day.
+const PrivateFontCopies& bigFileCopies()
+{
+    static const PrivateFontCopies copies = [] {
+        PrivateFontCopies made(QStringLiteral("preview-fonts"), std::chrono::hours(24));
+        made.removeUnused();
+        return made;
+    }();
+    return copies;
+}
+
 // Gives Qt `file`'s font: a copy in memory (one face of a collection), or, for a file larger
-// than a copy may be, the file itself, which Qt then maps.
+// than a copy in memory may be, a private copy on disk, which Qt then maps.
 void give(Copy& copy, const FaceFile& file)
 {
-    const QString path = QFile::decodeName(file.path);
-    if (QFileInfo(path).size() > ApplicationFonts::MaximumCopy) {
-        copy.id = QFontDatabase::addApplicationFont(path);
+    if (QFileInfo(QFile::decodeName(file.path)).size() > ApplicationFonts::MaximumCopy) {
+        copy.privateCopy = bigFileCopies().copyOf(file.path);
+        if (!copy.privateCopy.isEmpty()) {
+            copy.id = QFontDatabase::addApplicationFont(QFile::decodeName(copy.privateCopy));
+            copy.bytes = QFileInfo(QFile::decodeName(copy.privateCopy)).size();
+        }
     } else {
         QByteArray data =
             readRegularFile(file.path, ApplicationFonts::MaximumCopy).value_or(QByteArray());
@@ -112,6 +131,9 @@ void trimCopies(qsizetype keep)
         bytes -= given.last().bytes;
         if (given.last().id >= 0) {
             QFontDatabase::removeApplicationFont(given.last().id);
+        }
+        if (!given.last().privateCopy.isEmpty()) {
+            ::unlink(given.last().privateCopy.constData());
         }
         given.removeLast();
     }

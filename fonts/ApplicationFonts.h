@@ -6,9 +6,9 @@
 #include <QList>
 #include <QStringList>
 
-// Qt sees only the fonts of the program's own texts (FontconfigConfiguration), so the preview
-// hands it the face to draw itself: from a copy in memory, so that Qt never maps a file that
-// may change under the program, and without a search by name among thousands of fonts.
+// The preview's faces as QtFonts hands them to Qt: Qt sees only the fonts of the program's own
+// texts, so it is given the face to draw itself, without a search by name among thousands of
+// fonts, and from a copy, so that it never maps a file that may change under the program.
 namespace ApplicationFonts {
 
 // The largest file copied for Qt, and the most that the copies hold together: the largest
@@ -19,8 +19,9 @@ inline constexpr qint64 MaximumCopies = 32 * 1024 * 1024;
 
 // The family name under which Qt draws exactly `face`: its files are read into memory (only
 // its own face of a collection) and given to Qt the first time they are asked for; a file
-// larger than MaximumCopy is given by its name, and Qt maps it. The copies least recently
-// asked for go when they hold more than MaximumCopies. Empty when a file cannot be read, or
+// larger than MaximumCopy is given as a private copy on disk (PrivateFontCopies), which Qt
+// maps. The copies least recently asked for go when they hold more than MaximumCopies (a copy
+// on disk counts as its size, so few are kept). Empty when a file cannot be read or copied, or
 // without a QGuiApplication.
 QString familyOf(const SampleFace& face);
 

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <utility>
+
 #include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
@@ -180,16 +182,51 @@ FcConfig* load(const QByteArray& rules, std::chrono::milliseconds bound)
 std::mutex installedMutex;
 FcConfig* installedConfig = nullptr;
 
-// Every font rejected but those of `files`. A glob's "*" and "?" in a file's name match more
-// than that file, which only lets another font through.
-QByteArray acceptingOnly(const QList<QByteArray>& files)
+// Every font rejected but those of `files`, with `folder` added to the font folders. fontconfig
+// applies the rejection to folders too and never enters a rejected one, so every folder above
+// each file is accepted as well; their other fonts stay rejected. A glob's "*" and "?" in a
+// name match more than that name, which only lets another font through.
+QByteArray acceptingOnly(const QList<QByteArray>& files, const QByteArray& folder)
 {
-    QByteArray rules =
-        "<fontconfig><selectfont><rejectfont><glob>*</glob></rejectfont><acceptfont>";
+    QSet<QByteArray> accepted;
     for (const QByteArray& file : files) {
-        rules += "<glob>" + QString::fromUtf8(file).toHtmlEscaped().toUtf8() + "</glob>";
+        accepted.insert(file);
+        for (qsizetype slash = file.lastIndexOf('/'); slash > 0;
+             slash = file.lastIndexOf('/', slash - 1)) {
+            accepted.insert(file.left(slash));
+        }
+    }
+    const auto escaped = [](const QByteArray& text) {
+        return QString::fromUtf8(text).toHtmlEscaped().toUtf8();
+    };
+    QByteArray rules = "<fontconfig>";
+    if (!folder.isEmpty()) {
+        rules += "<dir>" + escaped(folder) + "</dir>";
+    }
+    rules += "<selectfont><rejectfont><glob>*</glob></rejectfont><acceptfont>";
+    for (const QByteArray& name : std::as_const(accepted)) {
+        rules += "<glob>" + escaped(name) + "</glob>";
     }
     return rules + "</acceptfont></selectfont></fontconfig>";
+}
+
+// Whether the fonts of `config` together have every character of `text`.
+bool covers(FcConfig* config, const QString& text)
+{
+    FcCharSet* covered = FcCharSetCreate();
+    const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcCharSet* characters = nullptr;
+        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch) {
+            FcCharSetMerge(covered, characters, nullptr);
+        }
+    }
+    bool all = true;
+    for (const char32_t character : text.toUcs4()) {
+        all = all && FcCharSetHasChar(covered, character);
+    }
+    FcCharSetDestroy(covered);
+    return all;
 }
 
 } // namespace
@@ -215,9 +252,14 @@ FcConfig* FontconfigConfiguration::installed()
 }
 
 bool FontconfigConfiguration::narrowCurrentTo(const QList<QByteArray>& files,
+                                              const QByteArray& folder, const QString& texts,
                                               std::chrono::milliseconds bound)
 {
-    FcConfig* narrowed = load(acceptingOnly(files), bound);
+    FcConfig* narrowed = load(acceptingOnly(files, folder), bound);
+    if (narrowed && !covers(narrowed, texts)) {
+        FcConfigDestroy(narrowed);
+        narrowed = nullptr;
+    }
     FcConfig* current = narrowed ? narrowed : installed();
     const bool made = current && FcConfigSetCurrent(current);
     if (current) {

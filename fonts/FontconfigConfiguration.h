@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <chrono>
 
@@ -23,7 +24,7 @@ namespace FontconfigConfiguration {
 
 inline constexpr std::chrono::seconds DefaultBound{15};
 
-// Loads the installed fonts' configuration anew; answers whether it was loaded within
+// Loads the installed fonts' configuration anew; returns whether it was loaded within
 // `bound`. When it was not, the one in force stays; the late one is thrown away once its
 // loading ends.
 bool loadAnew(std::chrono::milliseconds bound = DefaultBound);
@@ -32,10 +33,11 @@ bool loadAnew(std::chrono::milliseconds bound = DefaultBound);
 // the one loadAnew() loaded last, or fontconfig's current one when it has loaded none.
 _FcConfig* installed();
 
-// Makes the current configuration the installed one's rules with only the fonts of `files`;
-// when it cannot be loaded within `bound`, the installed configuration itself becomes current.
-// Answers whether the narrowed one did.
-bool narrowCurrentTo(const QList<QByteArray>& files,
+// Makes the current configuration the installed one's rules with only the fonts of `files`,
+// which may lie anywhere below its font folders or in `folder`, added to them. When that
+// configuration cannot be loaded within `bound`, or its fonts lack a character of `texts`, the
+// installed configuration itself becomes current. Returns whether the narrowed one did.
+bool narrowCurrentTo(const QList<QByteArray>& files, const QByteArray& folder, const QString& texts,
                      std::chrono::milliseconds bound = DefaultBound);
 
 } // namespace FontconfigConfiguration

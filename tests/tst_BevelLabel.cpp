@@ -1,4 +1,5 @@
 #include "BevelLabel.h"
+#include "FontsTestMain.h"
 
 #include <QImage>
 #include <QTest>
@@ -380,5 +381,5 @@ void tst_BevelLabel::emptyCaptionKeepsLineHeight()
     QCOMPARE(empty.height(), letters.height());
 }
 
-QTEST_MAIN(tst_BevelLabel)
+KALMORIA_TEST_MAIN(tst_BevelLabel)
 #include "tst_BevelLabel.moc"

@@ -3,11 +3,15 @@
 #include "FontListModel.h"
 #include "FontListPanel.h"
 #include "FontListView.h"
+#include "FontconfigConfiguration.h"
+#include "FontsTestMain.h"
 #include "InstalledFonts.h"
 #include "SampleReference.h"
 #include "VerticalFace.h"
 
-#include <QFontDatabase>
+#include <fontconfig/fontconfig.h>
+
+#include <QFile>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
@@ -232,11 +236,14 @@ private Q_SLOTS:
     void facesAreOpenedOncePerFamily();
 };
 
-// The private symbol font is known to fontconfig only as an application font: listed with its
-// face, like the fixtures.
+// The private symbol font is known to the installed fonts' configuration only as an
+// application font: listed with its face, like the fixtures.
 void tst_FontListDelegate::initTestCase()
 {
-    QVERIFY(QFontDatabase::addApplicationFont(kAppFonts + "kalmoria-private-symbol.ttf") >= 0);
+    FcConfig* installed = FontconfigConfiguration::installed();
+    const QByteArray file = QFile::encodeName(kAppFonts + "kalmoria-private-symbol.ttf");
+    QVERIFY(FcConfigAppFontAddFile(installed, reinterpret_cast<const FcChar8*>(file.constData())));
+    FcConfigDestroy(installed);
 }
 
 void tst_FontListDelegate::rowsAre24PixelsHighAcrossTheList()
@@ -722,5 +729,5 @@ void tst_FontListDelegate::facesAreOpenedOncePerFamily()
     QCOMPARE(renderer.facesOpened(), 3);
 }
 
-QTEST_MAIN(tst_FontListDelegate)
+KALMORIA_TEST_MAIN(tst_FontListDelegate)
 #include "tst_FontListDelegate.moc"

@@ -1,5 +1,6 @@
 #include "Charsets.h"
 #include "FontListModel.h"
+#include "FontsTestMain.h"
 #include "MainWindowFixture.h"
 
 #include <QAction>
@@ -181,5 +182,5 @@ void tst_FontListHeader::clickOnHighlightedRowShowsItsFamily()
     QCOMPARE(fixture.panel(2), charsetConstantName(charset));
 }
 
-QTEST_MAIN(tst_FontListHeader)
+KALMORIA_TEST_MAIN(tst_FontListHeader)
 #include "tst_FontListHeader.moc"

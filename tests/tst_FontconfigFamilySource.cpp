@@ -1,8 +1,8 @@
-#include "ApplicationFonts.h"
 #include "Charsets.h"
 #include "FontEnumeration.h"
 #include "FontconfigConfiguration.h"
 #include "FontconfigFamilySource.h"
+#include "QtFonts.h"
 #include "SfntCodePages.h"
 
 #include <fontconfig/fontconfig.h>
@@ -273,8 +273,7 @@ void tst_FontconfigFamilySource::fontInstalledAMomentAgoIsListedAndDrawnByQt()
     const QList<FontFamilyRecord> families = source.families();
     QCOMPARE(families.size(), 2);
     QCOMPARE(sampleFilesOf(families, late), QStringList{"kalmoria-late.ttf#0@0"});
-    QFont font(ApplicationFonts::familyOf(familyNamed(families, late)->sample));
-    font.setStyleStrategy(QFont::NoFontMerging);
+    const QFont font = QtFonts::faceFont(QString(), familyNamed(families, late)->sample);
     QCOMPARE(QFontInfo(font).family(), late);
 }
 

@@ -1,3 +1,4 @@
+#include "FontsTestMain.h"
 #include "InputPrompt.h"
 
 #include <QApplication>
@@ -184,5 +185,5 @@ void tst_InputPrompt::charactersOutsideCodePage932BecomeQuestionMarks()
     QCOMPARE(confirmedText(QStringLiteral("a\u0105b表")), QStringLiteral("a?b表"));
 }
 
-QTEST_MAIN(tst_InputPrompt)
+KALMORIA_TEST_MAIN(tst_InputPrompt)
 #include "tst_InputPrompt.moc"

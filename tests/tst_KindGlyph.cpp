@@ -1,3 +1,4 @@
+#include "FontsTestMain.h"
 #include "KindGlyph.h"
 
 #include <QImage>
@@ -76,5 +77,5 @@ void tst_KindGlyph::disabledPictureIsGrey()
     QVERIFY(drawn > 0);
 }
 
-QTEST_MAIN(tst_KindGlyph)
+KALMORIA_TEST_MAIN(tst_KindGlyph)
 #include "tst_KindGlyph.moc"

@@ -1,5 +1,6 @@
 #include "Charsets.h"
 #include "FontListModel.h"
+#include "FontsTestMain.h"
 #include "InstalledFonts.h"
 #include "MainWindow.h"
 #include "MessageDialog.h"
@@ -301,5 +302,5 @@ void tst_MainWindow::noRowSelectedAfterRefresh()
     QVERIFY(!list->selectionModel()->hasSelection());
 }
 
-QTEST_MAIN(tst_MainWindow)
+KALMORIA_TEST_MAIN(tst_MainWindow)
 #include "tst_MainWindow.moc"

@@ -1,3 +1,4 @@
+#include "FontsTestMain.h"
 #include "MainWindowFixture.h"
 #include "OptionsDialog.h"
 
@@ -145,5 +146,5 @@ void tst_OptionsCommand::longHintReachesMainStatusBar()
     });
 }
 
-QTEST_MAIN(tst_OptionsCommand)
+KALMORIA_TEST_MAIN(tst_OptionsCommand)
 #include "tst_OptionsCommand.moc"

@@ -1,5 +1,6 @@
-#include "InterfaceFont.h"
+#include "FontsTestMain.h"
 #include "OptionsDialog.h"
+#include "QtFonts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,7 +77,7 @@ void tst_OptionsDialog::window()
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QVERIFY(!dialog.isSizeGripEnabled());
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint));
-    QCOMPARE(dialog.font().family(), interfaceFont(12).family());
+    QCOMPARE(dialog.font().family(), QtFonts::interfaceFont(12).family());
     QCOMPARE(dialog.font().pixelSize(), 12);
     QVERIFY(showActive(dialog));
     // Centred before the frame is known: off by no more than the frame's own thickness.
@@ -336,5 +337,5 @@ void tst_OptionsDialog::sampleTextKeptInCodePage()
     QCOMPARE(part<QLineEdit>(dialog, "MiniPreviewStringEdit")->cursorPosition(), cursorAfter);
 }
 
-QTEST_MAIN(tst_OptionsDialog)
+KALMORIA_TEST_MAIN(tst_OptionsDialog)
 #include "tst_OptionsDialog.moc"

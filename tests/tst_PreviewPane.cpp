@@ -1,3 +1,4 @@
+#include "FontsTestMain.h"
 #include "MainWindowFixture.h"
 
 #include "Charsets.h"
@@ -421,5 +422,5 @@ void tst_PreviewPane::pastedTextKeepsToCodePage()
     QCOMPARE(preview->toPlainText(), QStringLiteral("日本?\nsecond ?\n"));
 }
 
-QTEST_MAIN(tst_PreviewPane)
+KALMORIA_TEST_MAIN(tst_PreviewPane)
 #include "tst_PreviewPane.moc"

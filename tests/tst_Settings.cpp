@@ -1,5 +1,6 @@
 #include "Cp932.h"
 #include "ErrorBoxes.h"
+#include "FontsTestMain.h"
 #include "InstalledFonts.h"
 #include "MainWindow.h"
 #include "TextFile.h"
@@ -296,13 +297,13 @@ void tst_Settings::closeAfterAFailedOneSavesEverything()
 void tst_Settings::settingsInUtf16AreReportedOnceAndKept()
 {
     Session session;
-    const QByteArray utf16 =
-        QByteArrayLiteral("\xFF\xFE[\0W\0i\0n\0d\0o\0w\0]\0\r\0\n\0"
-                          "T\0o\0p\0M\0o\0s\0t\0=\0\x31\0\r\0\n\0");
+    const QByteArray utf16 = QByteArrayLiteral("\xFF\xFE[\0W\0i\0n\0d\0o\0w\0]\0\r\0\n\0"
+                                               "T\0o\0p\0M\0o\0s\0t\0=\0\x31\0\r\0\n\0");
     writeFile(session.path("Kalmoria.ini"), utf16);
     std::unique_ptr<MainWindow> window;
-    QCOMPARE(errorBoxesOf([&] { window = session.start(); }),
-             QStringList{QStringLiteral("ファイル %1 は開けません.").arg(session.path("Kalmoria.ini"))});
+    QCOMPARE(
+        errorBoxesOf([&] { window = session.start(); }),
+        QStringList{QStringLiteral("ファイル %1 は開けません.").arg(session.path("Kalmoria.ini"))});
     auto* topMost = child<QAction>(*window, "SetTopMost");
     QVERIFY(!topMost->isChecked());
     topMost->trigger();
@@ -351,5 +352,5 @@ void tst_Settings::secondCopysTextGoesBesideAndSaysWhere()
     QVERIFY(boxes[0].contains(session.path("Preview (1).txt")));
 }
 
-QTEST_MAIN(tst_Settings)
+KALMORIA_TEST_MAIN(tst_Settings)
 #include "tst_Settings.moc"

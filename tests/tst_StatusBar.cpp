@@ -1,3 +1,4 @@
+#include "FontsTestMain.h"
 #include "MainWindowFixture.h"
 
 #include <QAction>
@@ -149,5 +150,5 @@ void tst_StatusBar::sizePanelDrawsItsTextWhole()
     QVERIFY(panelsApart(fixture));
 }
 
-QTEST_MAIN(tst_StatusBar)
+KALMORIA_TEST_MAIN(tst_StatusBar)
 #include "tst_StatusBar.moc"

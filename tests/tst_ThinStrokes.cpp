@@ -1,5 +1,5 @@
-#include "Application.h"
 #include "BevelLabel.h"
+#include "FontsTestMain.h"
 #include "PreviewEdit.h"
 #include "SampleReference.h"
 
@@ -92,11 +92,6 @@ void tst_ThinStrokes::underscoreIsDrawn()
     QVERIFY(hasInk(painted(*shown, ratio)));
 }
 
-int main(int argc, char* argv[])
-{
-    Application app(argc, argv);
-    tst_ThinStrokes test;
-    return QTest::qExec(&test, argc, argv);
-}
+KALMORIA_TEST_MAIN(tst_ThinStrokes)
 
 #include "tst_ThinStrokes.moc"

@@ -1,4 +1,5 @@
 #include "Exception.h"
+#include "FontsTestMain.h"
 #include "MainWindowFixture.h"
 
 #include "ErrorBoxes.h"
@@ -159,5 +160,5 @@ void tst_WindowCommands::fontsFolderGoesToTheOpener()
     QCOMPARE(QString::fromUtf8(opened.readAll()), fonts + QStringLiteral("/|"));
 }
 
-QTEST_MAIN(tst_WindowCommands)
+KALMORIA_TEST_MAIN(tst_WindowCommands)
 #include "tst_WindowCommands.moc"

@@ -1,21 +1,11 @@
-#include "InterfaceFont.h"
+#include "InterfaceStandIn.h"
 
 #include "FontconfigConfiguration.h"
 #include "FontconfigList.h"
 
-#include <QGuiApplication>
-
 namespace {
 
 using FontconfigList::rawString;
-
-// What stands in for the interface font: the family, and the files Qt is shown (the family's
-// own and those that cover what it lacks).
-struct StandIn
-{
-    QString family;
-    QList<QByteArray> files;
-};
 
 bool hasJapanese(FcPattern* font)
 {
@@ -80,7 +70,9 @@ QList<QByteArray> filesOf(const FcFontSet& sorted, const QByteArray& family)
     return files;
 }
 
-StandIn findStandIn()
+} // namespace
+
+InterfaceStandIn findInterfaceStandIn()
 {
     FcConfig* installed = FontconfigConfiguration::installed();
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
@@ -96,41 +88,7 @@ StandIn findStandIn()
         return {};
     }
     const QByteArray family = bestJapaneseSansSerif(*sorted);
-    StandIn standIn{QString::fromUtf8(family), filesOf(*sorted, family)};
+    InterfaceStandIn standIn{QString::fromUtf8(family), filesOf(*sorted, family)};
     FcFontSetDestroy(sorted);
     return standIn;
-}
-
-const StandIn& standIn()
-{
-    static const StandIn found = findStandIn();
-    return found;
-}
-
-} // namespace
-
-void startInterfaceFonts()
-{
-    FontconfigConfiguration::loadAnew();
-    FontconfigConfiguration::narrowCurrentTo(standIn().files);
-    QGuiApplication::setFont(interfaceFont(12));
-}
-
-// Widgets get the stand-in family itself: a QFont whose first family is not installed makes
-// Qt sort every installed font for each script of the text, which slows start-up badly with
-// thousands of fonts. The substitution still serves anyone who asks for the name.
-QFont interfaceFont(int pixelHeight, bool bold)
-{
-    static const QString family = [] {
-        const QString found = standIn().family;
-        if (!found.isEmpty()) {
-            QFont::insertSubstitution(kInterfaceFontName, found);
-        }
-        return found.isEmpty() ? kInterfaceFontName : found;
-    }();
-    QFont font(family);
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    font.setHintingPreference(kTextHinting);
-    return font;
 }
