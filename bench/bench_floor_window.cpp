@@ -1,7 +1,9 @@
 // The floor of Kalmoria's launch: what no font viewer can skip. A Qt window whose font covers
-// its Japanese label (the interface font, chosen as Kalmoria chooses it), fontconfig's list of
-// every installed face, and the first page of samples drawn from the font files. With
-// KALMORIA_TRACE=1 it prints the same "ready" line after its first paint.
+// its Japanese label (the interface font, chosen as Kalmoria chooses it, with Qt shown only
+// that font and its fallbacks: a Qt shown every installed font lists them all at its first use
+// of fonts), fontconfig's list of every installed face, and the first page of samples drawn from
+// the font files. With KALMORIA_TRACE=1 it prints the same "ready" line after its first paint.
+#include "FontconfigConfiguration.h"
 #include "FontconfigList.h"
 #include "QtFonts.h"
 #include "SampleRenderer.h"
@@ -24,8 +26,10 @@ constexpr int RowHeight = 24;
 // The first page's faces: one a family, in fontconfig's order.
 QList<SampleFace> firstPage()
 {
-    const FontconfigList::FontSet fonts =
-        FontconfigList::listFonts(nullptr, FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr));
+    FcConfig* installed = FontconfigConfiguration::installed();
+    const FontconfigList::FontSet fonts = FontconfigList::listFonts(
+        installed, FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr));
+    FcConfigDestroy(installed);
     QList<SampleFace> page;
     QSet<QByteArray> families;
     for (int i = 0; fonts && i < fonts->nfont && page.size() < PageRows; ++i) {
@@ -77,7 +81,7 @@ private:
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setFont(QtFonts::interfaceFont(12));
+    QtFonts::start();
     QWidget window;
     window.resize(523, 430);
     auto* layout = new QVBoxLayout(&window);

@@ -6,8 +6,10 @@
 #   huge.conf    large plus 33 renamed copies (over 10,000 faces)
 #   designer.conf  large plus 10,000 small families of one face each, as a type designer's
 #                machine holds its drafts
-# The copies differ from Noto only in their family names. Each set has its fontconfig cache
-# in OUT_DIR/cache, built here, so that no benchmark pays for a font scan.
+# The copies differ from Noto only in their family names. Each set is laid out as a desktop's
+# fonts are: one configured folder, OUT_DIR/roots/<set>, whose subfolders (links to the folders
+# above) hold the fonts. Each set has its fontconfig cache in OUT_DIR/cache, built here, so that
+# no benchmark pays for a font scan.
 set -eu
 
 out="$(realpath -m "${1:-build/bench-fonts}")"
@@ -32,22 +34,28 @@ if [ -n "$missing" ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
 
-stamp="$out/complete-$copies"
-designer_stamp="$out/complete-designer"
+stamp="$out/complete-$copies-roots"
+designer_stamp="$out/complete-designer-roots"
 if [ -f "$stamp" ] && [ -f "$designer_stamp" ]; then
     exit 0
 fi
 
-write_conf() { # name, then the folders it lists
+write_conf() { # name, then the folders it holds, each linked below the set's one folder
     name="$1"
     shift
+    root="$out/roots/$name"
+    rm -rf "$root"
+    mkdir -p "$root"
+    n=0
+    for dir in "$@"; do
+        n=$((n + 1))
+        ln -s "$dir" "$root/$(printf '%03d' "$n")-$(basename "$dir")"
+    done
     {
         echo '<?xml version="1.0"?>'
         echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
         echo '<fontconfig>'
-        for dir in "$@"; do
-            echo "  <dir>$dir</dir>"
-        done
+        echo "  <dir>$root</dir>"
         echo "  <cachedir>$out/cache</cachedir>"
         echo '</fontconfig>'
     } >"$out/$name.conf"
@@ -56,12 +64,15 @@ write_conf() { # name, then the folders it lists
 large_dirs="$noto_ttf $noto_otf $ipa"
 
 if [ ! -f "$stamp" ]; then
-    rm -rf "$out"
-    mkdir -p "$out/huge" "$out/cache"
-    echo "Renaming $copies copies of the Noto faces into $out/huge (a few minutes)"
-    /usr/bin/python3 "$here/rename_fonts.py" "$out/huge" "$copies" "$noto_ttf"/*.ttf
-    echo "Renaming the Noto CJK collections"
-    /usr/bin/python3 "$here/rename_fonts.py" --one-collection "$out/huge/cjk" "$copies" "$noto_otf"/*.ttc
+    if [ ! -f "$out/complete-$copies" ]; then # the renamed copies, made once
+        rm -rf "$out"
+        mkdir -p "$out/huge" "$out/cache"
+        echo "Renaming $copies copies of the Noto faces into $out/huge (a few minutes)"
+        /usr/bin/python3 "$here/rename_fonts.py" "$out/huge" "$copies" "$noto_ttf"/*.ttf
+        echo "Renaming the Noto CJK collections"
+        /usr/bin/python3 "$here/rename_fonts.py" --one-collection "$out/huge/cjk" "$copies" "$noto_otf"/*.ttc
+        touch "$out/complete-$copies"
+    fi
 
     medium_dirs="$large_dirs"
     k=1
@@ -77,8 +88,8 @@ if [ ! -f "$stamp" ]; then
     write_conf huge $large_dirs "$out"/huge/copy-* "$out/huge/cjk"
 
     echo "Building the fontconfig cache (a few minutes)"
-    FONTCONFIG_FILE="$out/huge.conf" fc-cache -v 2>&1 | grep -E '^/' | sed 's/^/  /'
     for set in large medium huge; do
+        FONTCONFIG_FILE="$out/$set.conf" fc-cache 2>&1 | grep -v '^$' | sed 's/^/  /' || true
         echo "$set: $(FONTCONFIG_FILE="$out/$set.conf" fc-list | wc -l) faces"
     done
     touch "$stamp"
