@@ -9,7 +9,7 @@ qt6-base-dev qt6-base-dev-tools libgl-dev
 libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev libcanberra-dev libasound2-dev
 libbenchmark-dev
 clang libclang-rt-14-dev
-fonts-ipafont-gothic sound-theme-freedesktop desktop-file-utils
+fonts-ipafont-gothic fonts-noto-cjk sound-theme-freedesktop desktop-file-utils
 xvfb xauth x11-utils python3 python3-xlib
 dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 procps
 dpkg-dev file lintian appstream weston qt6-wayland

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """The Debian package as a user meets it: made from this build by CPack, judged by lintian,
 its software-centre entry and menu entry validated, installed with apt-get, the installed
-program started under Xvfb with a home folder of its own (it lists fonts and keeps its files
-in ~/.config/Kalmoria/; its list is found through the accessibility tree), then purged,
-leaving nothing of the package behind.
+program started under Xvfb with a home folder of its own and the machine's own fontconfig
+configuration, as a desktop starts it (it lists fonts, draws its texts in glyphs, not the
+boxes of missing ones, and keeps its files in ~/.config/Kalmoria/; its controls are found
+through the accessibility tree), then purged, leaving nothing of the package behind.
 
 Installing needs root (CI runs as root); without it, the install half is skipped. A kalmoria
 package installed before the test is left alone. The package is purged even when a step fails.
-usage: test_package.py <build folder> <fonts.conf for the program>"""
+usage: test_package.py <build folder>"""
 import glob
 import os
 import subprocess
@@ -15,6 +16,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import glyphs  # noqa: E402
 import sessions  # noqa: E402
 import x11  # noqa: E402
 
@@ -80,11 +82,12 @@ def ink_rows(image):
             if any(x11.luminance(image.rgb(x, y)) < 128 for x in range(image.width))]
 
 
-def run_installed(home, fonts_conf):
-    """Starts /usr/bin/kalmoria as a user would, checks that its list shows fonts, closes it
-    as a window manager does and answers the files it left in the home folder."""
-    env = {"HOME": home, "FONTCONFIG_FILE": fonts_conf}
-    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME"):
+def run_installed(home):
+    """Starts /usr/bin/kalmoria as a user would, checks that its list shows fonts and that its
+    texts are not boxes, closes it as a window manager does and answers the files it left in
+    the home folder."""
+    env = {"HOME": home}
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "FONTCONFIG_FILE", "FONTCONFIG_PATH"):
         os.environ.pop(name, None)
     sessions.display()
     try:
@@ -99,6 +102,9 @@ def run_installed(home, fonts_conf):
             rows = ink_rows(x11.wait_for_still_pixels(program.disp, rect))
             if len(rows) < 20:  # several rows of names and samples, not an empty list
                 raise AssertionError("the font list shows no fonts (ink on %d lines)" % len(rows))
+            boxes = glyphs.missing_glyphs(program)
+            if boxes:
+                raise AssertionError("\n".join(boxes))
             code = program.close()
             if code != 0:
                 raise AssertionError("exit code %d: %s" % (code, program.stderr()))
@@ -111,7 +117,7 @@ def run_installed(home, fonts_conf):
     return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
 
 
-def install_run_and_purge(deb, fonts_conf):
+def install_run_and_purge(deb):
     install = ["apt-get", "install", "-y", "--no-install-recommends"] + APT_LOCK_WAIT
     purge = ["apt-get", "purge", "-y"] + APT_LOCK_WAIT + ["kalmoria"]
     paths = package_paths(deb)
@@ -121,7 +127,7 @@ def install_run_and_purge(deb, fonts_conf):
             if not os.path.lexists(path):
                 raise AssertionError("not installed: %s" % path)
         with tempfile.TemporaryDirectory() as home:
-            files = run_installed(home, fonts_conf)
+            files = run_installed(home)
             if files != ["Kalmoria.ini", "Preview.txt"]:
                 raise AssertionError("~/.config/Kalmoria/ holds %r" % files)
             if os.path.lexists("/usr/bin/Kalmoria.ini"):
@@ -137,7 +143,7 @@ def install_run_and_purge(deb, fonts_conf):
 
 
 def main():
-    build, fonts_conf = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    build = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as scratch:
         deb = build_package(build, os.path.join(scratch, "out"))
         check_package_files(deb, os.path.join(scratch, "files"))
@@ -147,7 +153,7 @@ def main():
         if package_state():
             print("SKIP: a kalmoria package is installed already (%s)" % package_state())
             return SKIPPED
-        install_run_and_purge(deb, fonts_conf)
+        install_run_and_purge(deb)
     return 0
 
 
