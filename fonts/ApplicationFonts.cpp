@@ -72,14 +72,17 @@ const PrivateFontCopies& bigFileCopies()
 }
 
 // Gives Qt `file`'s font: a copy in memory (one face of a collection), or, for a file larger
-// than a copy in memory may be, a private copy on disk, which Qt then maps.
+// than a copy in memory may be, a private copy on disk (the file itself when only a package
+// upgrade may change it), which Qt then maps.
 void give(Copy& copy, const FaceFile& file)
 {
     if (QFileInfo(QFile::decodeName(file.path)).size() > ApplicationFonts::MaximumCopy) {
-        copy.privateCopy = bigFileCopies().copyOf(file.path);
-        if (!copy.privateCopy.isEmpty()) {
-            copy.id = QFontDatabase::addApplicationFont(QFile::decodeName(copy.privateCopy));
-            copy.bytes = QFileInfo(QFile::decodeName(copy.privateCopy)).size();
+        const bool mayChange = PrivateFontCopies::needsCopy(file.path);
+        copy.privateCopy = mayChange ? bigFileCopies().copyOf(file.path) : QByteArray();
+        const QByteArray mapped = mayChange ? copy.privateCopy : file.path;
+        if (!mapped.isEmpty()) {
+            copy.id = QFontDatabase::addApplicationFont(QFile::decodeName(mapped));
+            copy.bytes = QFileInfo(QFile::decodeName(mapped)).size();
         }
     } else {
         QByteArray data =

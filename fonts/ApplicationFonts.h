@@ -19,8 +19,8 @@ inline constexpr qint64 MaximumCopies = 32 * 1024 * 1024;
 
 // The family name under which Qt draws exactly `face`: its files are read into memory (only
 // its own face of a collection) and given to Qt the first time they are asked for; a file
-// larger than MaximumCopy is given as a private copy on disk (PrivateFontCopies), which Qt
-// maps. The copies least recently asked for go when they hold more than MaximumCopies (a copy
+// larger than MaximumCopy is given as a private copy on disk, or as itself when it cannot be
+// rewritten in place (PrivateFontCopies), and Qt maps it. The copies least recently asked for go when they hold more than MaximumCopies (a copy
 // on disk counts as its size, so few are kept). Empty when a file cannot be read or copied, or
 // without a QGuiApplication.
 QString familyOf(const SampleFace& face);

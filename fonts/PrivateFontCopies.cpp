@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +87,20 @@ PrivateFontCopies::PrivateFontCopies(const QString& name, std::chrono::hours kep
                             QStringLiteral("/kalmoria/") + name)),
       m_keptFor(keptFor)
 {
+}
+
+bool PrivateFontCopies::needsCopy(const QByteArray& file)
+{
+    char resolved[PATH_MAX];
+    struct stat info
+    {
+    };
+    if (!::realpath(file.constData(), resolved) || ::stat(resolved, &info) != 0) {
+        return true;
+    }
+    const bool packaged = qstrncmp(resolved, "/usr/share/", 11) == 0 && info.st_uid == 0 &&
+                          (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return !packaged;
 }
 
 // The folder, made when missing; only one of the effective user's own that nobody else may

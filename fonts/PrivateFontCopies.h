@@ -20,6 +20,11 @@ public:
 
     QByteArray folder() const { return m_folder; }
 
+    // Whether `file` may be rewritten in place while Qt maps it. A font the package manager
+    // installed is not: only root may write it, and an upgrade puts a new file in its place by
+    // a rename, which leaves the mapped one whole. Any other font's owner may.
+    static bool needsCopy(const QByteArray& file);
+
     // The path of the copy of the regular file `file`, made now when there is none; empty
     // when it cannot be made (no cache folder of the user's own, a full disk, no such file).
     QByteArray copyOf(const QByteArray& file) const;

@@ -28,12 +28,14 @@ const InterfaceStandIn& standIn()
     return found;
 }
 
-// The stand-in's files as Qt is given them: private copies where they can be made.
+// The stand-in's files as Qt is given them: private copies of those that may be rewritten in
+// place, where the copies can be made.
 QList<QByteArray> copiesOf(const QList<QByteArray>& files, const PrivateFontCopies& copies)
 {
     QList<QByteArray> given;
     for (const QByteArray& file : files) {
-        const QByteArray copy = copies.copyOf(file);
+        const QByteArray copy =
+            PrivateFontCopies::needsCopy(file) ? copies.copyOf(file) : QByteArray();
         given.append(copy.isEmpty() ? file : copy);
     }
     copies.removeUnused();

@@ -13,8 +13,8 @@
 // second. So Qt is shown only the interface font's faces and the fonts fontconfig falls back to
 // for what they lack, and the preview hands it each family's face itself. Qt's FreeType maps
 // the files it draws from, and a mapped file rewritten in place kills the process, so Qt is
-// given private copies (PrivateFontCopies) or faces read into memory (ApplicationFonts), never a
-// file that someone else may change.
+// given private copies (PrivateFontCopies) or faces read into memory (ApplicationFonts) of every
+// file that someone may rewrite in place.
 namespace QtFonts {
 
 inline const QString InterfaceFontName = QStringLiteral("ＭＳ Ｐゴシック");
