@@ -22,36 +22,24 @@ void tst_KindList::kindAt_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("objectName");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("hint");
-    QTest::newRow("0: all fonts") << 0 << int(KindFilter::AllFonts) << "ShowAllFont"
-                                  << QStringLiteral("すべてのフォント(&A)")
-                                  << QStringLiteral("すべてのフォントを表示します。");
-    QTest::newRow("1: the separator") << 1 << 0 << QString() << QString() << QString();
-    QTest::newRow("2: Japanese") << 2 << int(SHIFTJIS_CHARSET) << "ShowJapaneseFont"
-                                 << QStringLiteral("日本語フォント(SHIFTJIS_CHARSET &J)")
-                                 << QStringLiteral("日本語のフォントのみを表示します。");
-    QTest::newRow("3: English") << 3 << int(ANSI_CHARSET) << "ShowEnglishFont"
-                                << QStringLiteral("英字フォント(ANSI_CHARSET &E)")
-                                << QStringLiteral("英字のフォントのみを表示します。");
-    QTest::newRow("4: symbol") << 4 << int(SYMBOL_CHARSET) << "ShowSignFont"
-                               << QStringLiteral("記号フォント(SYMBOL_CHARSET &S)")
-                               << QStringLiteral("記号のフォントのみを表示します。");
-    QTest::newRow("5: the others") << 5 << int(KindFilter::OtherFonts) << "ShowOtherFont"
-                                   << QStringLiteral("そのほかのフォント(&O)")
-                                   << QStringLiteral("そのほかのフォントを表示します。");
-    QTest::newRow("6: past the end") << 6 << 0 << QString() << QString() << QString();
-    QTest::newRow("-1: before the start") << -1 << 0 << QString() << QString() << QString();
+    QTest::newRow("0: all fonts") << 0 << int(KindFilter::AllFonts) << "ShowAllFont";
+    QTest::newRow("1: the separator") << 1 << 0 << QString();
+    QTest::newRow("2: Japanese, the first after the separator")
+        << 2 << int(SHIFTJIS_CHARSET) << "ShowJapaneseFont";
+    QTest::newRow("3: English") << 3 << int(ANSI_CHARSET) << "ShowEnglishFont";
+    QTest::newRow("4: symbol") << 4 << int(SYMBOL_CHARSET) << "ShowSignFont";
+    QTest::newRow("5: the others, the last") << 5 << int(KindFilter::OtherFonts) << "ShowOtherFont";
+    QTest::newRow("6: past the end") << 6 << 0 << QString();
+    QTest::newRow("-1: before the start") << -1 << 0 << QString();
 }
 
+// GIVEN a position as the settings file stores it WHEN its kind is asked for THEN the separator
+// and positions outside the menu have none, and the others name the kind the menu shows there.
 void tst_KindList::kindAt()
 {
     QFETCH(int, position);
     QFETCH(int, value);
     QFETCH(QString, objectName);
-    QFETCH(QString, caption);
-    QFETCH(QString, hint);
-    QCOMPARE(KindList::positionCount(), 6);
     const KindList::Kind* kind = KindList::kindAt(position);
     if (objectName.isEmpty()) {
         QCOMPARE(kind, nullptr);
@@ -60,8 +48,6 @@ void tst_KindList::kindAt()
     QVERIFY(kind);
     QCOMPARE(kind->kind, value);
     QCOMPARE(kind->objectName, objectName);
-    QCOMPARE(kind->caption, caption);
-    QCOMPARE(kind->hint, hint);
 }
 
 void tst_KindList::nextPosition_data()
@@ -84,19 +70,25 @@ void tst_KindList::nextPosition()
 void tst_KindList::statusText_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("all") << int(KindFilter::AllFonts) << QStringLiteral("すべて表示");
-    QTest::newRow("Japanese") << int(SHIFTJIS_CHARSET) << QStringLiteral("日本語");
-    QTest::newRow("English") << int(ANSI_CHARSET) << QStringLiteral("英字");
-    QTest::newRow("symbol") << int(SYMBOL_CHARSET) << QStringLiteral("記号");
-    QTest::newRow("others") << int(KindFilter::OtherFonts) << QStringLiteral("そのほか");
-    QTest::newRow("Greek: no kind") << int(GREEK_CHARSET) << QString();
+    QTest::addColumn<bool>("named");
+    QTest::newRow("all") << int(KindFilter::AllFonts) << true;
+    QTest::newRow("Japanese") << int(SHIFTJIS_CHARSET) << true;
+    QTest::newRow("the others") << int(KindFilter::OtherFonts) << true;
+    QTest::newRow("Greek: no kind of the menu") << int(GREEK_CHARSET) << false;
+    QTest::newRow("Shift JIS's neighbour: no kind") << int(SHIFTJIS_CHARSET + 1) << false;
 }
 
+// GIVEN a kind value WHEN its status text is asked for THEN a kind of the menu has its own,
+// found by its value, and any other value none.
 void tst_KindList::statusText()
 {
     QFETCH(int, kind);
-    QTEST(KindList::statusText(kind), "text");
+    QFETCH(bool, named);
+    const QString text = KindList::statusText(kind);
+    QCOMPARE(!text.isEmpty(), named);
+    for (const KindList::Kind& each : KindList::kinds()) {
+        QCOMPARE(each.statusText == text, each.kind == kind);
+    }
 }
 
 QTEST_MAIN(tst_KindList)

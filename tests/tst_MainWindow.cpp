@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,6 +81,8 @@ class tst_MainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void kindMenuItems_data();
+    void kindMenuItems();
     void kindsListTheirFamilies_data();
     void kindsListTheirFamilies();
     void trueTypeOnlyHidesBitmapInEveryKind();
@@ -92,6 +95,45 @@ private Q_SLOTS:
     void failedRefreshClosesWaitBoxAndKeepsListWhole();
     void noRowSelectedAfterRefresh();
 };
+
+void tst_MainWindow::kindMenuItems_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("all fonts") << 0 << "ShowAllFont" << QStringLiteral("すべてのフォント(&A)")
+                               << QStringLiteral("すべてのフォントを表示します。");
+    QTest::newRow("Japanese, after the separator")
+        << 2 << "ShowJapaneseFont" << QStringLiteral("日本語フォント(SHIFTJIS_CHARSET &J)")
+        << QStringLiteral("日本語のフォントのみを表示します。");
+    QTest::newRow("English") << 3 << "ShowEnglishFont"
+                             << QStringLiteral("英字フォント(ANSI_CHARSET &E)")
+                             << QStringLiteral("英字のフォントのみを表示します。");
+    QTest::newRow("symbol") << 4 << "ShowSignFont"
+                            << QStringLiteral("記号フォント(SYMBOL_CHARSET &S)")
+                            << QStringLiteral("記号のフォントのみを表示します。");
+    QTest::newRow("the others") << 5 << "ShowOtherFont" << QStringLiteral("そのほかのフォント(&O)")
+                                << QStringLiteral("そのほかのフォントを表示します。");
+}
+
+// GIVEN the main window WHEN its kind menu is opened THEN each kind is at its place with its
+// caption, and its hint goes to the status bar.
+void tst_MainWindow::kindMenuItems()
+{
+    QFETCH(int, position);
+    QFETCH(QString, objectName);
+    QTemporaryDir dir;
+    MainWindow window(installedFonts(), dir.path());
+    const QMenu* menu = window.findChild<QMenu*>(QStringLiteral("KindMenu"));
+    QVERIFY(menu);
+    const QAction* item = menu->actions().value(position);
+    QVERIFY(item);
+    QCOMPARE(item->objectName(), objectName);
+    QTEST(item->text(), "caption");
+    QTEST(item->statusTip(), "hint");
+    QVERIFY(menu->actions().value(1)->isSeparator());
+}
 
 void tst_MainWindow::kindsListTheirFamilies_data()
 {
