@@ -2,6 +2,7 @@
 
 #include "ErrorBoxText.h"
 #include "Exception.h"
+#include "FolderHandle.h"
 #include "MemIniFile.h"
 #include "SettingsLocation.h"
 #include "SpecialFolders.h"
@@ -79,55 +80,57 @@ SessionFiles::SessionFiles(const QString& appDir)
     const std::optional<QString> programFolder =
         appDir.isEmpty() ? SettingsLocation::executableFolder()
                          : std::optional(SpecialFolders::withTrailingDelimiter(appDir));
+    QStringList folders;
     if (programFolder) {
-        m_folder = SettingsLocation::settingsFolder(*programFolder);
-        m_readFolders = SettingsLocation::readFolders(*programFolder);
+        folders = SettingsLocation::readFolders(*programFolder);
     } else {
         // The files beside such a program cannot be named; writing them anywhere but the
         // user's own folder (as root, "/" once) would scatter the user's settings.
-        m_folder = SettingsLocation::userConfigFolder();
-        m_readFolders = {m_folder};
+        folders = {SettingsLocation::userConfigFolder()};
         std::fprintf(stderr,
                      "kalmoria: the program's folder has a name that is not valid UTF-8; "
                      "Kalmoria.ini and Preview.txt are kept in %s\n",
-                     qUtf8Printable(m_folder));
+                     qUtf8Printable(folders.constFirst()));
     }
+    m_folder = std::make_unique<FolderHandle>(folders.constFirst());
+    m_programFolder =
+        std::make_unique<FolderHandle>(folders.size() > 1 ? folders.constLast() : QString());
     m_settings = keptFile(QStringLiteral("Kalmoria.ini"));
     m_preview = keptFile(QStringLiteral("Preview.txt"));
 }
 
+SessionFiles::~SessionFiles() = default;
+
 SessionFiles::KeptFile SessionFiles::keptFile(const QString& name) const
 {
     KeptFile file;
-    if (m_folder.isEmpty()) {
-        return file; // no home folder to keep it in: nothing is read, and a save says so
-    }
-    file.path = m_folder + name;
-    file.readPath = file.path;
-    for (const QString& folder : m_readFolders) {
-        if (TextFile::exists(folder + name)) {
-            file.readPath = folder + name;
-            break;
-        }
-    }
+    file.name = name;
+    file.besideProgram =
+        !TextFile::exists(*m_folder, name) && TextFile::exists(*m_programFolder, name);
     return file;
 }
 
-std::optional<QByteArray> SessionFiles::KeptFile::current() const
+std::optional<QByteArray> SessionFiles::current(const KeptFile& file) const
 {
-    for (const QString& name : {path, readPath}) {
-        if (!name.isEmpty() && TextFile::exists(name)) {
-            return TextFile::readBytes(name);
-        }
+    if (TextFile::exists(*m_folder, file.name)) {
+        return TextFile::readBytes(*m_folder, file.name);
+    }
+    if (file.besideProgram && TextFile::exists(*m_programFolder, file.name)) {
+        return TextFile::readBytes(*m_programFolder, file.name);
     }
     return std::nullopt;
+}
+
+QString SessionFiles::readPath(const KeptFile& file) const
+{
+    return (file.besideProgram ? *m_programFolder : *m_folder).filePath(file.name);
 }
 
 WindowSettings SessionFiles::readSettings()
 {
     try {
-        m_settings.read = m_settings.current();
-        return WindowSettings::read(MemIniFile(m_settings.readPath, m_settings.read.value_or("")));
+        m_settings.read = current(m_settings);
+        return WindowSettings::read(MemIniFile(readPath(m_settings), m_settings.read.value_or("")));
     } catch (...) {
         m_settings.unreadable = true;
         throw;
@@ -137,7 +140,7 @@ WindowSettings SessionFiles::readSettings()
 std::optional<QString> SessionFiles::readPreviewText()
 {
     try {
-        m_preview.read = m_preview.current();
+        m_preview.read = current(m_preview);
         if (!m_preview.read) {
             return std::nullopt;
         }
@@ -166,7 +169,7 @@ void SessionFiles::startedWith(const WindowSettings& settings, const QString& pr
 SaveOutcome SessionFiles::save(const WindowSettings& settings, const QString& previewText)
 {
     SaveOutcome outcome;
-    SettingsLocation::makeSettingsFolder(m_folder);
+    m_folder->make();
     try {
         savePreview(previewText, outcome);
     } catch (const std::exception& error) {
@@ -189,18 +192,18 @@ void SessionFiles::savePreview(const QString& text, SaveOutcome& outcome)
     if (!edited && (m_preview.read || m_preview.unreadable)) {
         return;
     }
-    if (m_preview.path.isEmpty()) {
-        throw cannotCreate(QStringLiteral("Preview.txt"));
+    if (m_folder->path().isEmpty()) {
+        throw cannotCreate(m_preview.name); // no home folder to keep it in
     }
     bool asRead = !m_preview.unreadable;
     try {
-        asRead = asRead && m_preview.current() == m_preview.read;
+        asRead = asRead && current(m_preview) == m_preview.read;
     } catch (const Exception&) {
         asRead = false; // what is there now cannot be read: it is not ours to replace
     }
     const QByteArray bytes = TextFile::bytesOf(text);
     if (asRead) {
-        TextFile::writeBytes(m_preview.path, bytes);
+        TextFile::writeBytes(*m_folder, m_preview.name, bytes);
     } else if (edited) {
         const QString beside = writeBeside(bytes);
         outcome.notes.append(
@@ -209,12 +212,12 @@ void SessionFiles::savePreview(const QString& text, SaveOutcome& outcome)
                        "ファイル %1 は開けなかったため、編集した文章を %2 に保存しました")
                  : QStringLiteral("ファイル %1 はほかで書き換えられていたため、編集した文章を %2 "
                                   "に保存しました"))
-                .arg(m_preview.path, beside));
-        m_preview.path = beside;
+                .arg(m_folder->filePath(m_preview.name), m_folder->filePath(beside)));
+        m_preview.name = beside;
     } else {
         return; // another copy made the file meanwhile; this one has nothing of its own
     }
-    m_preview.readPath = m_preview.path;
+    m_preview.besideProgram = false;
     m_preview.read = bytes;
     m_preview.unreadable = false;
     m_shownText = text;
@@ -229,10 +232,10 @@ void SessionFiles::saveSettings(const WindowSettings& settings)
     if (!edited && (m_settings.read || m_settings.unreadable)) {
         return;
     }
-    if (m_settings.path.isEmpty()) {
-        throw cannotCreate(QStringLiteral("Kalmoria.ini"));
+    if (m_folder->path().isEmpty()) {
+        throw cannotCreate(m_settings.name);
     }
-    const std::optional<QByteArray> now = m_settings.current();
+    const std::optional<QByteArray> now = current(m_settings);
     if (m_settings.unreadable && m_settings.read && now == m_settings.read) {
         return; // read but not understood (UTF-16): start-up said so, and the file stays
     }
@@ -240,14 +243,14 @@ void SessionFiles::saveSettings(const WindowSettings& settings)
     if (!edited && !asRead) {
         return;
     }
-    MemIniFile file(m_settings.path, now.value_or(""));
+    MemIniFile file(m_folder->filePath(m_settings.name), now.value_or(""));
     if (asRead || !m_shownSettings) {
         settings.write(file);
     } else {
         settings.writeChanged(file, *m_shownSettings);
     }
-    file.save();
-    m_settings.readPath = m_settings.path;
+    TextFile::writeBytes(*m_folder, m_settings.name, file.bytes());
+    m_settings.besideProgram = false;
     m_settings.read = file.bytes();
     m_settings.unreadable = false;
     m_shownSettings = settings;
@@ -256,12 +259,11 @@ void SessionFiles::saveSettings(const WindowSettings& settings)
 // "Preview (1).txt", "Preview (2).txt", ...: the first name nothing has yet.
 QString SessionFiles::writeBeside(const QByteArray& bytes) const
 {
-    const QString folder = m_preview.path.left(m_preview.path.lastIndexOf(u'/') + 1);
     for (int n = 1; n <= 1000; ++n) {
-        const QString name = folder + QStringLiteral("Preview (%1).txt").arg(n);
-        if (TextFile::createBytes(name, bytes)) {
+        const QString name = QStringLiteral("Preview (%1).txt").arg(n);
+        if (TextFile::createBytes(*m_folder, name, bytes)) {
             return name;
         }
     }
-    throw cannotCreate(folder + QStringLiteral("Preview (1).txt"));
+    throw cannotCreate(m_folder->filePath(QStringLiteral("Preview (1).txt")));
 }

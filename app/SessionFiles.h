@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class FolderHandle;
 
 // What a save has to tell: the errors, and where a text went that could not go to its file.
 struct SaveOutcome
@@ -24,15 +27,18 @@ struct SaveOutcome
 };
 
 // The two files kept between runs, "Kalmoria.ini" and "Preview.txt", in the folder chosen
-// once at start-up: beside the executable, or the user's configuration folder. A save
+// and opened once at start-up: beside the executable, or the user's configuration folder,
+// where every later read and write goes, whatever takes the folder's name meanwhile. A save
 // writes a file only when the window holds something other than it showed after start-up, or
 // when there is no file yet; it never writes over a file that could not be read, nor over one
 // that another copy of the program changed meanwhile.
 class SessionFiles
 {
 public:
-    // `appDir` is the executable's folder; empty for the running executable's own.
+    // `appDir` is the executable's folder; empty for the running executable's own. The folders
+    // are opened here.
     explicit SessionFiles(const QString& appDir);
+    ~SessionFiles();
 
     // Throws Exception when the settings file cannot be read.
     WindowSettings readSettings();
@@ -45,29 +51,25 @@ public:
     // from being saved. The folder is made when needed.
     SaveOutcome save(const WindowSettings& settings, const QString& previewText);
 
-    // Where a close writes each file.
-    QString settingsFileName() const { return m_settings.path; }
-    QString previewFileName() const { return m_preview.path; }
-
 private:
     struct KeptFile
     {
-        QString path;                   // where a save writes it
-        QString readPath;               // where start-up found it: `path`, or beside the program
+        QString name;                   // in the settings folder, where a save writes it
+        bool besideProgram = false;     // start-up found it beside the program instead
         std::optional<QByteArray> read; // the bytes start-up read; none: there was no file
-        bool unreadable = false;        // start-up could not read or understand it: never written over
-
-        // What is there now: none for no file. Throws Exception for what cannot be read.
-        std::optional<QByteArray> current() const;
+        bool unreadable = false; // start-up could not read or understand it: never written over
     };
 
     KeptFile keptFile(const QString& name) const;
+    // What is there now: none for no file. Throws Exception for what cannot be read.
+    std::optional<QByteArray> current(const KeptFile& file) const;
+    QString readPath(const KeptFile& file) const;
     void savePreview(const QString& text, SaveOutcome& outcome);
     void saveSettings(const WindowSettings& settings);
     QString writeBeside(const QByteArray& bytes) const;
 
-    QString m_folder;
-    QStringList m_readFolders;
+    std::unique_ptr<FolderHandle> m_folder;        // where the files are saved
+    std::unique_ptr<FolderHandle> m_programFolder; // read when the settings folder has no file
     KeptFile m_settings;
     KeptFile m_preview;
     std::optional<WindowSettings> m_shownSettings;

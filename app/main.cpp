@@ -13,7 +13,6 @@ int main(int argc, char* argv[])
 {
     PlatformStart::prepare();
     Application app(argc, argv);
-    PlatformStart::finish();
     // No display name: Qt would append it to every window title that lacks it, and boxes
     // captioned with applicationDisplayName() get the application name instead.
     Application::setApplicationName(QStringLiteral("Kalmoria"));
@@ -22,8 +21,8 @@ int main(int argc, char* argv[])
     // Log-off, shutdown and termination save the user's work before the program ends; a
     // save that fails at a signal ends it with status 1. exit(), not quit(): quit() would
     // close the window, whose close would save again and could stay open. Listened for from
-    // the start: one that comes while the fonts load or the window starts up is kept until
-    // the window can save.
+    // the start: one that comes while the program starts closes its error boxes and is kept
+    // until the window can save, or ends it when the start does not go on (TerminationSignals).
     MainWindow* ready = nullptr;
     bool endRequested = false;
     const auto endNow = [&ready] { Application::exit(ready->saveForSessionEnd() ? 0 : 1); };
@@ -34,8 +33,10 @@ int main(int argc, char* argv[])
                              endNow();
                          } else {
                              endRequested = true;
+                             Application::setUnattended();
                          }
                      });
+    PlatformStart::finish();
 
     QtFonts::start(); // before the first widget
     // The families are remembered between runs; when they must be listed, the code page bits
@@ -49,6 +50,7 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      &MainWindow::saveForSessionEnd);
     ready = &window;
+    termination.startUpDone();
     if (endRequested) {
         QTimer::singleShot(0, &window, endNow);
     }

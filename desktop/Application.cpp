@@ -2,10 +2,16 @@
 
 #include "ErrorBoxText.h"
 
+#include <QList>
 #include <QMessageBox>
 #include <QProxyStyle>
 
+#include <cstdio>
+
 namespace {
+
+bool s_unattended = false;
+QList<QMessageBox*> s_openBoxes;
 
 // Tooltips wake after half a second, as the program's controls expect.
 class ApplicationStyle : public QProxyStyle
@@ -40,9 +46,24 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 void Application::showException(const std::exception& error)
 {
+    if (s_unattended) {
+        std::fprintf(stderr, "kalmoria: %s\n", error.what());
+        std::fflush(stderr);
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, applicationDisplayName(),
                     errorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok);
+    s_openBoxes.append(&box);
     box.exec();
+    s_openBoxes.removeOne(&box);
+}
+
+void Application::setUnattended()
+{
+    s_unattended = true;
+    for (QMessageBox* box : std::as_const(s_openBoxes)) {
+        box->done(QMessageBox::Ok);
+    }
 }
 
 void Application::runReported(const std::function<void()>& work)

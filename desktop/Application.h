@@ -5,7 +5,8 @@
 #include <functional>
 
 // The application object: an exception that escapes an event handler is shown in a message
-// box titled with the application's title, and the event loop goes on.
+// box titled with the application's title, and the event loop goes on; once nobody may be
+// left to answer one (setUnattended()), it goes to stderr instead.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -18,4 +19,7 @@ public:
     static void showException(const std::exception& error);
     // Runs `work`; an exception that leaves it is shown as the event loop would show it.
     static void runReported(const std::function<void()>& work);
+    // The session or a signal is ending the program: the error boxes open now close, and
+    // later errors are written to stderr.
+    static void setUnattended();
 };

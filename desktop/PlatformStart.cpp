@@ -1,11 +1,13 @@
 #include "PlatformStart.h"
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QList>
+#include <QSemaphore>
 #include <QString>
+#include <QThreadPool>
 #include <QtGlobal>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,9 @@ struct HeldMessage
 
 QtMessageHandler s_previous = nullptr;
 QList<HeldMessage> s_held;
+
+// What QThread::start() says when the system makes no thread, before the reason in brackets.
+const QLatin1String ThreadCreationError("QThread::start: Thread creation error");
 
 // What Qt's platform plugin says when it finds no display: an English hint about plugins,
 // then abort(). The user is told what is missing instead, and how to run the program.
@@ -53,6 +58,23 @@ QList<HeldMessage> s_held;
     std::_Exit(1);
 }
 
+// The user is told what is missing rather than left with a window that never comes.
+[[noreturn]] void exitWithoutThreads(const QByteArray& reason)
+{
+    std::fprintf(stderr, "kalmoria: no new thread can be made (%s), and the program needs some.\n",
+                 reason.constData());
+    struct rlimit limit
+    {
+    };
+    if (::getrlimit(RLIMIT_NPROC, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::fprintf(stderr,
+                     "The user's processes and threads may be at their limit (ulimit -u: %llu).\n",
+                     static_cast<unsigned long long>(limit.rlim_cur));
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 // A desktop platform that could not start; one asked for by name (offscreen, vnc) fails for
 // its own reasons, which Qt's message tells.
 bool isDisplayFailure(const QString& fatal)
@@ -64,9 +86,18 @@ bool isDisplayFailure(const QString& fatal)
 }
 
 // Messages are held while the application object is made: when it fails for want of a
-// display, Qt's plugin warnings would only bury the one line that says what to do.
+// display, Qt's plugin warnings would only bury the one line that says what to do. Qt waits
+// without end for each thread it starts (the X event reader, the session bus's, its painting
+// pool's), so one that cannot be made ends the program here, before anything waits for it.
 void holdMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (text.startsWith(ThreadCreationError)) {
+        QString reason = text.mid(ThreadCreationError.size()).trimmed();
+        if (reason.startsWith(u'(') && reason.endsWith(u')')) {
+            reason = reason.mid(1, reason.size() - 2);
+        }
+        exitWithoutThreads(reason.toLocal8Bit());
+    }
     if (type != QtFatalMsg) {
         s_held.append({type, text});
         return;
@@ -87,29 +118,41 @@ void* doNothing(void*)
     return nullptr;
 }
 
-// Qt waits without end for threads it starts: the D-Bus connection that the menu bar asks for
-// is made on one, and with no thread to make it the window never comes. A process that may
-// make none (its user's process limit reached) says so and ends before anything waits.
+// A process that may make no thread at all (its user's process limit reached) says so before
+// anything waits for one.
 void requireThreads()
 {
     pthread_t thread;
     const int error = ::pthread_create(&thread, nullptr, doNothing, nullptr);
-    if (error == 0) {
-        ::pthread_join(thread, nullptr);
-        return;
+    if (error != 0) {
+        exitWithoutThreads(std::strerror(error));
     }
-    std::fprintf(stderr, "kalmoria: no new thread can be made (%s), and the program needs some.\n",
-                 std::strerror(error));
-    struct rlimit limit
-    {
-    };
-    if (error == EAGAIN && ::getrlimit(RLIMIT_NPROC, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        std::fprintf(stderr,
-                     "The user's processes and threads may be at their limit (ulimit -u: %llu).\n",
-                     static_cast<unsigned long long>(limit.rlim_cur));
+    ::pthread_join(thread, nullptr);
+}
+
+// Qt splits large fills and image conversions over its global thread pool and waits for the
+// parts; a pool thread that cannot be made would leave that wait without end. The pool's
+// threads (two are plenty for one window) are made now, and kept, so it never makes another.
+void startPaintingThreads()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(qMin(pool->maxThreadCount(), 2));
+    pool->setExpiryTimeout(-1);
+    const int count = pool->maxThreadCount();
+    // Each task holds its thread until all have one: an idle thread would take the next.
+    QSemaphore started;
+    QSemaphore allStarted;
+    QSemaphore done;
+    for (int i = 0; i < count; ++i) {
+        pool->start([&] {
+            started.release();
+            allStarted.acquire();
+            done.release();
+        });
     }
-    std::fflush(stderr);
-    std::_Exit(1);
+    started.acquire(count);
+    allStarted.release(count);
+    done.acquire(count);
 }
 
 } // namespace
@@ -128,6 +171,12 @@ void prepare()
 
 void finish()
 {
+    // The accessibility bridge joins the session bus on a thread of Qt's, which the menu bar's
+    // global menu then shares. Both it and the painting threads are asked for now, while
+    // threads Qt cannot make are still watched for, before the program's own threads may take
+    // the last ones the user has.
+    QAccessible::isActive();
+    startPaintingThreads();
     qInstallMessageHandler(s_previous);
     const QMessageLogContext context;
     for (const HeldMessage& held : std::as_const(s_held)) {

@@ -91,9 +91,4 @@ QString userConfigFolder()
            (config.endsWith(u'/') ? QStringLiteral("Kalmoria/") : QStringLiteral("/Kalmoria/"));
 }
 
-bool makeSettingsFolder(const QString& folder)
-{
-    return !folder.isEmpty() && QDir().mkpath(folder);
-}
-
 } // namespace SettingsLocation

@@ -29,8 +29,4 @@ QStringList readFolders(const QString& appDir);
 // from $HOME or, when that is unset, from the user database. Empty when neither knows one.
 QString userConfigFolder();
 
-// Makes the folder with its parents, so that the close can write the files into it; true when
-// the folder exists afterwards.
-bool makeSettingsFolder(const QString& folder);
-
 } // namespace SettingsLocation

@@ -1,12 +1,10 @@
 #include "FamilyRecordCache.h"
 
-#include "RegularFile.h"
+#include "FolderHandle.h"
+#include "TextFile.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
-#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstring>
@@ -19,8 +17,6 @@ constexpr qsizetype MagicSize = sizeof Magic - 1;
 // Qt's hashes that gives the same sum everywhere, a fifth of SHA-256's time.
 constexpr QCryptographicHash::Algorithm Checksum = QCryptographicHash::Sha1;
 constexpr qsizetype ChecksumSize = 20;
-// Far above what 100,000 families take; anything larger is not ours.
-constexpr qint64 MaximumFileSize = 256 * 1024 * 1024;
 
 // Little-endian fields in a growing buffer.
 class Writer
@@ -188,7 +184,13 @@ std::optional<FontFamilyRecord> readFamily(Reader& in)
 
 } // namespace
 
-FamilyRecordCache::FamilyRecordCache(QString path) : m_path(std::move(path)) {}
+FamilyRecordCache::FamilyRecordCache(const QString& path)
+    : m_folder(std::make_unique<FolderHandle>(FolderHandle::containing(path))),
+      m_name(QFileInfo(path).fileName())
+{
+}
+
+FamilyRecordCache::~FamilyRecordCache() = default;
 
 QString FamilyRecordCache::defaultPath()
 {
@@ -211,6 +213,8 @@ QByteArray FamilyRecordCache::encode(const QByteArray& key, const QList<FontFami
     return bytes;
 }
 
+// A file made for another key, the common case after a font change, is turned down before
+// its checksum is worked out.
 std::optional<QList<FontFamilyRecord>> FamilyRecordCache::decode(QByteArrayView bytes,
                                                                  const QByteArray& key)
 {
@@ -219,11 +223,8 @@ std::optional<QList<FontFamilyRecord>> FamilyRecordCache::decode(QByteArrayView 
         return std::nullopt;
     }
     const QByteArrayView body = bytes.first(bytes.size() - ChecksumSize);
-    if (QCryptographicHash::hash(body, Checksum) != bytes.last(ChecksumSize)) {
-        return std::nullopt;
-    }
     Reader in(body.sliced(MagicSize));
-    if (in.bytes() != key) {
+    if (in.bytes() != key || QCryptographicHash::hash(body, Checksum) != bytes.last(ChecksumSize)) {
         return std::nullopt;
     }
     QList<FontFamilyRecord> families;
@@ -244,20 +245,24 @@ std::optional<QList<FontFamilyRecord>> FamilyRecordCache::decode(QByteArrayView 
 
 std::optional<QList<FontFamilyRecord>> FamilyRecordCache::read(const QByteArray& key) const
 {
-    const std::optional<QByteArray> bytes =
-        readRegularFile(QFile::encodeName(m_path), MaximumFileSize);
-    return bytes ? decode(*bytes, key) : std::nullopt;
+    try {
+        return decode(TextFile::readBytes(*m_folder, m_name, MaximumFileSize), key);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
 }
 
+// A list too large to be read again is not written.
 bool FamilyRecordCache::write(const QByteArray& key, const QList<FontFamilyRecord>& families) const
 {
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+    const QByteArray bytes = encode(key, families);
+    if (bytes.size() > MaximumFileSize || !m_folder->make()) {
         return false;
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    try {
+        TextFile::writeBytes(*m_folder, m_name, bytes);
+        return true;
+    } catch (const Exception&) {
         return false;
     }
-    file.write(encode(key, families));
-    return file.commit();
 }

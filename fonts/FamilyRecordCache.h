@@ -7,16 +7,28 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class FolderHandle;
 
 // The family records of one enumeration, kept in a file between runs under a key that names
 // what they were made from. The file is read as hostile input: anything damaged, cut short,
-// made for another key or by another program is no answer, never a crash.
+// made for another key or by another program is no answer, never a crash. It is kept as the
+// settings files are (TextFile): a regular file in the folder opened when the cache is made;
+// one that breaks their rules is neither read nor written.
 class FamilyRecordCache
 {
 public:
-    // A cache in the file `path`.
-    explicit FamilyRecordCache(QString path);
+    // The largest file read or written. A family takes 144 bytes on average on a Debian desktop
+    // (211 families), 187 with the fixtures' long paths, 298 with three names, six character
+    // sets, four faces and a path of 100 bytes: 100,000 such families take 30 MB. Turning down
+    // a file of this size takes 0.1-0.3 s.
+    static constexpr qint64 MaximumFileSize = 32 * 1024 * 1024;
+
+    // A cache in the file `path`, whose folder is opened now.
+    explicit FamilyRecordCache(const QString& path);
+    ~FamilyRecordCache();
     // "$XDG_CACHE_HOME/kalmoria/families" (by default under ~/.cache).
     static QString defaultPath();
 
@@ -31,5 +43,6 @@ public:
                                                          const QByteArray& key);
 
 private:
-    QString m_path;
+    std::unique_ptr<FolderHandle> m_folder;
+    QString m_name;
 };

@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,7 +105,56 @@ QByteArray flipped(QByteArray bytes, qsizetype at)
     return bytes;
 }
 
+enum class Entry
+{
+    Fifo,
+    LinkToDevice,
+    LinkInAnotherUsersFolder,
+    FileWithoutAWriteBit,
+};
+
+// Puts `entry` at `path`, whose folder is `folder`; what is at the end of it holds `bytes`
+// where it can hold any. False when this system (or a user but root) does not let the test
+// make it.
+bool make(Entry entry, const QString& folder, const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray aside = QFile::encodeName(folder) + ".target";
+    switch (entry) {
+    case Entry::Fifo:
+        return ::mkfifo(name.constData(), 0600) == 0;
+    case Entry::LinkToDevice: // a null device of our own: a regression must not replace /dev/null
+        return ::mknod(aside.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+               ::symlink(aside.constData(), name.constData()) == 0;
+    case Entry::LinkInAnotherUsersFolder: {
+        QFile target(QFile::decodeName(aside));
+        return ::geteuid() == 0 && target.open(QIODevice::WriteOnly) &&
+               target.write(bytes) == bytes.size() &&
+               target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+               ::symlink(aside.constData(), name.constData()) == 0 &&
+               ::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0;
+    }
+    case Entry::FileWithoutAWriteBit: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+               file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    }
+    }
+    return false;
+}
+
+struct stat entryOf(const QString& path)
+{
+    struct stat entry
+    {
+    };
+    ::lstat(QFile::encodeName(path).constData(), &entry);
+    return entry;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Entry)
 
 class tst_FamilyRecordCache : public QObject
 {
@@ -118,6 +169,12 @@ private Q_SLOTS:
     void onlyRegularFilesAreRead();
     void writeReplacesADamagedFileWhole();
     void writeFailsWhereNoFolderCanBeMade();
+    void keptByTheRulesOfTheSettingsFiles_data();
+    void keptByTheRulesOfTheSettingsFiles();
+    void rootKeepsAUsersListTheirs_data();
+    void rootKeepsAUsersListTheirs();
+    void listOverTheLimitIsNeitherWrittenNorRead();
+    void folderSwappedAfterTheCacheWasMadeGetsNothing();
 };
 
 void tst_FamilyRecordCache::recordsReadBackAsWritten()
@@ -220,6 +277,122 @@ void tst_FamilyRecordCache::writeFailsWhereNoFolderCanBeMade()
     QVERIFY(
         !FamilyRecordCache(blocker + QStringLiteral("/families")).write(kKey, sampleFamilies()));
     QCOMPARE(readFile(blocker), QByteArray("a file where the folder would be"));
+}
+
+void tst_FamilyRecordCache::keptByTheRulesOfTheSettingsFiles_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<bool>("read"); // the records are read all the same
+    QTest::newRow("a FIFO") << Entry::Fifo << false;
+    QTest::newRow("a link to a device") << Entry::LinkToDevice << false;
+    QTest::newRow("a link, root in another user's folder (sudo -E)")
+        << Entry::LinkInAnotherUsersFolder << false;
+    QTest::newRow("a file without a write bit") << Entry::FileWithoutAWriteBit << true;
+}
+
+// GIVEN a list whose file breaks a rule of the kept files WHEN the list is read and then written
+// under another key THEN the write fails, and the file and whatever it leads to stay as they
+// were: a user cannot make root replace a file of root's, a device or a read-only file.
+void tst_FamilyRecordCache::keptByTheRulesOfTheSettingsFiles()
+{
+    QFETCH(Entry, entry);
+    QFETCH(bool, read);
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("kalmoria"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/families");
+    const QByteArray bytes = FamilyRecordCache::encode(kKey, sampleFamilies());
+    if (!make(entry, folder, path, bytes)) {
+        QSKIP("this system (or a user but root) does not let the test make it");
+    }
+    const QString target = folder + QStringLiteral(".target");
+    const struct stat before = entryOf(path);
+    const struct stat targetBefore = entryOf(target);
+    const FamilyRecordCache cache(path);
+
+    QCOMPARE(bool(cache.read(kKey)), read);
+    QVERIFY(!cache.write("another key", sampleFamilies()));
+
+    QCOMPARE(entryOf(path).st_mode, before.st_mode);
+    QCOMPARE(entryOf(path).st_ino, before.st_ino);
+    QCOMPARE(entryOf(target).st_mode, targetBefore.st_mode);
+    QCOMPARE(entryOf(target).st_ino, targetBefore.st_ino);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden),
+             QStringList{QStringLiteral("families")});
+}
+
+void tst_FamilyRecordCache::rootKeepsAUsersListTheirs_data()
+{
+    QTest::addColumn<bool>("listAtStart");
+    QTest::newRow("a list of the user's, replaced") << true;
+    QTest::newRow("no list yet") << false;
+}
+
+// A run under sudo -E leaves the user's cache the user's, as it leaves their settings.
+void tst_FamilyRecordCache::rootKeepsAUsersListTheirs()
+{
+    QFETCH(bool, listAtStart);
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("kalmoria"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/families");
+    if (listAtStart) {
+        writeFile(path, "stale");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    }
+    if (::geteuid() != 0 || ::chown(QFile::encodeName(folder).constData(), 4321, 4322) != 0 ||
+        (listAtStart && ::chown(QFile::encodeName(path).constData(), 4321, 4322) != 0)) {
+        QSKIP("only root can give files to another user");
+    }
+
+    QVERIFY(FamilyRecordCache(path).write(kKey, sampleFamilies()));
+
+    const struct stat written = entryOf(path);
+    QCOMPARE(readFile(path), FamilyRecordCache::encode(kKey, sampleFamilies()));
+    QCOMPARE(written.st_uid, uid_t(4321));
+    QCOMPARE(written.st_gid, gid_t(4322));
+    if (listAtStart) {
+        QCOMPARE(written.st_mode & 07777, mode_t(0640));
+    }
+}
+
+// Nothing legitimate is that large (FamilyRecordCache::MaximumFileSize), and turning a file
+// of hundreds of megabytes down took seconds.
+void tst_FamilyRecordCache::listOverTheLimitIsNeitherWrittenNorRead()
+{
+    QList<FontFamilyRecord> families = sampleFamilies();
+    families[0].name = QString(FamilyRecordCache::MaximumFileSize, u'x');
+    const QByteArray bytes = FamilyRecordCache::encode(kKey, families);
+    QVERIFY(FamilyRecordCache::decode(bytes, kKey));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("families"));
+
+    QVERIFY(!FamilyRecordCache(path).write(kKey, families));
+    QVERIFY(!QFile::exists(path));
+    writeFile(path, bytes);
+    QVERIFY(!FamilyRecordCache(path).read(kKey));
+}
+
+// GIVEN a cache whose folder is moved away and a link to another folder put in its place WHEN
+// the list is written and read THEN both go to the folder where it went.
+void tst_FamilyRecordCache::folderSwappedAfterTheCacheWasMadeGetsNothing()
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("kalmoria"));
+    const QString elsewhere = base.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QDir().mkdir(elsewhere));
+    const FamilyRecordCache cache(folder + QStringLiteral("/families"));
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral(".moved")));
+    QVERIFY(QFile::link(elsewhere, folder));
+
+    QVERIFY(cache.write(kKey, sampleFamilies()));
+
+    QVERIFY(cache.read(kKey));
+    QCOMPARE(readFile(folder + QStringLiteral(".moved/families")),
+             FamilyRecordCache::encode(kKey, sampleFamilies()));
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_FamilyRecordCache)

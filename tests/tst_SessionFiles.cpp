@@ -140,6 +140,8 @@ private Q_SLOTS:
     void settingsProblemNeverStopsThePreview();
     void previewProblemNeverStopsTheSettings();
     void readsBesideAFolderItMayNotWrite();
+    void folderSwappedWhileRunningGetsNothing_data();
+    void folderSwappedWhileRunningGetsNothing();
 
 private:
     QString path(const char* name) const { return m_dir->filePath(QString::fromUtf8(name)); }
@@ -345,6 +347,48 @@ void tst_SessionFiles::readsBesideAFolderItMayNotWrite()
     QCOMPARE(readFile(program + QStringLiteral("Preview.txt")), QByteArray("beside"));
     QCOMPARE(readFile(program + QStringLiteral("Kalmoria.ini")),
              QByteArray("[Preview]\r\nPreviewSize=30\r\n"));
+}
+
+void tst_SessionFiles::folderSwappedWhileRunningGetsNothing_data()
+{
+    QTest::addColumn<bool>("filesAtStart");
+    QTest::addColumn<bool>("link");
+    QTest::newRow("a link to another folder, no files yet") << false << true;
+    QTest::newRow("a link to another folder with files of its own") << true << true;
+    QTest::newRow("another folder of its name with files of its own") << true << false;
+}
+
+// GIVEN a copy started in its folder WHEN the folder is moved away and another folder, or a link
+// to one, takes its name THEN the close saves into the folder where it went, and the other
+// folder's files (root's own settings, say) stay as they were.
+void tst_SessionFiles::folderSwappedWhileRunningGetsNothing()
+{
+    QFETCH(bool, filesAtStart);
+    QFETCH(bool, link);
+    const QString program = path("program");
+    const QString elsewhere = path("elsewhere");
+    QVERIFY(QDir().mkdir(program));
+    QVERIFY(QDir().mkdir(elsewhere));
+    const QByteArray theirs = "[Window]\r\nTopMost=1\r\n";
+    if (filesAtStart) {
+        writeFile(program + QStringLiteral("/Kalmoria.ini"), "[Preview]\r\nPreviewSize=30\r\n");
+        writeFile(elsewhere + QStringLiteral("/Kalmoria.ini"), theirs);
+    }
+    Copy copy(program);
+    QVERIFY(QDir().rename(program, program + QStringLiteral(".moved")));
+    QVERIFY(link ? QFile::link(elsewhere, program) : QDir().rename(elsewhere, program));
+    const QString other = link ? elsewhere : program;
+    WindowSettings edited = copy.shown;
+    edited.trueTypeOnly = true;
+
+    QCOMPARE(copy.files.save(edited, QStringLiteral("typed")).errors, QStringList());
+
+    QCOMPARE(readFile(program + QStringLiteral(".moved/Preview.txt")), QByteArray("typed"));
+    QVERIFY(
+        readFile(program + QStringLiteral(".moved/Kalmoria.ini")).contains("TrueTypeOnly=1\r\n"));
+    QVERIFY(!QFile::exists(other + QStringLiteral("/Preview.txt")));
+    QCOMPARE(readFile(other + QStringLiteral("/Kalmoria.ini")),
+             filesAtStart ? theirs : QByteArray("<missing>"));
 }
 
 QTEST_GUILESS_MAIN(tst_SessionFiles)

@@ -39,7 +39,6 @@ private Q_SLOTS:
     void settingsFolder();
     void userConfigFolder_data();
     void userConfigFolder();
-    void makeSettingsFolderFailsUnderAFile();
 
 private:
     QString path(const QString& relative) const { return m_dir->filePath(relative); }
@@ -111,7 +110,7 @@ void tst_SettingsLocation::settingsFolder_data()
 }
 
 // GIVEN the executable's folder, WHEN asked where the files go, THEN the answer ends in "/",
-// nothing is made until makeSettingsFolder, and after it the settings file can be written there.
+// nothing is made, and once the folder is there the settings file can be written in it.
 void tst_SettingsLocation::settingsFolder()
 {
     QFETCH(ProgramFolder, kind);
@@ -134,7 +133,7 @@ void tst_SettingsLocation::settingsFolder()
              readsBeside ? QStringList({wanted, appDir}) : QStringList{wanted});
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("config"))));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("home"))));
-    QVERIFY(SettingsLocation::makeSettingsFolder(folder));
+    QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeSettingsFile(folder));
 }
 
@@ -178,15 +177,6 @@ void tst_SettingsLocation::userConfigFolder()
             : path(expected);
 
     QCOMPARE(SettingsLocation::userConfigFolder(), wanted);
-}
-
-void tst_SettingsLocation::makeSettingsFolderFailsUnderAFile()
-{
-    QFile blocker(path(QStringLiteral("config")));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-
-    QVERIFY(!SettingsLocation::makeSettingsFolder(path(QStringLiteral("config/Kalmoria/"))));
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsLocation)

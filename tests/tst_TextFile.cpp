@@ -1,4 +1,5 @@
 #include "Exception.h"
+#include "FolderHandle.h"
 #include "TextFile.h"
 
 #include "TestFiles.h"
@@ -94,6 +95,12 @@ private Q_SLOTS:
     void fileWithoutAWriteBitIsNeverReplaced();
     void fileOverTheLimitIsNotRead();
     void createNeverReplaces();
+    void folderSwappedAfterItWasOpenedChangesNothing_data();
+    void folderSwappedAfterItWasOpenedChangesNothing();
+    void missingFolderIsMadeWhenAsked();
+    void folderIsNotMadeUnderAFile();
+    void folderRootMakesInAUsersFolderIsTheirs();
+    void linkInAUsersFolderLeadsRootNowhere();
 
 private:
     QString previewPath() const { return m_dir->filePath(QStringLiteral("Preview.txt")); }
@@ -418,6 +425,101 @@ void tst_TextFile::createNeverReplaces()
     QCOMPARE(readFile(other), QByteArray("ours"));
     QCOMPARE(entries(),
              QStringList({QStringLiteral("Preview (1).txt"), QStringLiteral("Preview.txt")}));
+}
+
+void tst_TextFile::folderSwappedAfterItWasOpenedChangesNothing_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("a link to another folder in its place") << true;
+    QTest::newRow("another folder of its name") << false;
+}
+
+// GIVEN a folder opened WHEN it is moved away and something else takes its name THEN every
+// later read, write and create goes to the folder where it now is, and nothing to the other.
+void tst_TextFile::folderSwappedAfterItWasOpenedChangesNothing()
+{
+    QFETCH(bool, link);
+    const QString path = m_dir->filePath(QStringLiteral("program"));
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(path));
+    QVERIFY(QDir().mkdir(elsewhere));
+    writeFile(path + QStringLiteral("/Kalmoria.ini"), "ours");
+    writeFile(elsewhere + QStringLiteral("/Kalmoria.ini"), "theirs");
+    const FolderHandle folder(path);
+
+    const QString moved = path + QStringLiteral(".moved");
+    QVERIFY(QDir().rename(path, moved));
+    QVERIFY(link ? QFile::link(elsewhere, path) : QDir().rename(elsewhere, path));
+
+    QCOMPARE(TextFile::readBytes(folder, QStringLiteral("Kalmoria.ini")), QByteArray("ours"));
+    TextFile::writeBytes(folder, QStringLiteral("Kalmoria.ini"), "new");
+    QVERIFY(TextFile::createBytes(folder, QStringLiteral("Preview.txt"), "text"));
+    QCOMPARE(readFile(moved + QStringLiteral("/Kalmoria.ini")), QByteArray("new"));
+    QCOMPARE(readFile(moved + QStringLiteral("/Preview.txt")), QByteArray("text"));
+    QCOMPARE(readFile(path + QStringLiteral("/Kalmoria.ini")), QByteArray("theirs"));
+    QVERIFY(!QFile::exists(path + QStringLiteral("/Preview.txt")));
+    QCOMPARE(folder.filePath(QStringLiteral("Preview.txt")), path + QStringLiteral("/Preview.txt"));
+}
+
+void tst_TextFile::missingFolderIsMadeWhenAsked()
+{
+    const QString path = m_dir->filePath(QStringLiteral("home/.config/Kalmoria"));
+    FolderHandle folder(path);
+    QVERIFY(!folder.isOpen());
+    QVERIFY(!TextFile::exists(folder, QStringLiteral("Kalmoria.ini")));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("home"))));
+
+    QVERIFY(folder.make());
+    TextFile::writeBytes(folder, QStringLiteral("Kalmoria.ini"), "made");
+    QCOMPARE(readFile(path + QStringLiteral("/Kalmoria.ini")), QByteArray("made"));
+}
+
+void tst_TextFile::folderIsNotMadeUnderAFile()
+{
+    writeFile(m_dir->filePath(QStringLiteral("config")), "a file where a folder would be");
+    FolderHandle folder(m_dir->filePath(QStringLiteral("config/Kalmoria")));
+
+    QVERIFY(!folder.make());
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("config"))),
+             QByteArray("a file where a folder would be"));
+}
+
+// A run under sudo -E makes ~/.config/Kalmoria for the user, not for root.
+void tst_TextFile::folderRootMakesInAUsersFolderIsTheirs()
+{
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkdir(home));
+    if (::geteuid() != 0 || ::chown(QFile::encodeName(home).constData(), 4321, 4322) != 0) {
+        QSKIP("only root makes folders in another user's folder");
+    }
+    FolderHandle folder(home + QStringLiteral("/.config/Kalmoria"));
+
+    QVERIFY(folder.make());
+
+    for (const QString& made : {QStringLiteral("/.config"), QStringLiteral("/.config/Kalmoria")}) {
+        QCOMPARE(statOf(home + made).st_uid, uid_t(4321));
+        QCOMPARE(statOf(home + made).st_gid, gid_t(4322));
+    }
+}
+
+// GIVEN root and a user's folder where a link to a folder of root's has the name of a folder
+// WHEN the folder is opened and made THEN neither succeeds, and nothing is made in root's.
+void tst_TextFile::linkInAUsersFolderLeadsRootNowhere()
+{
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    const QString roots = m_dir->filePath(QStringLiteral("roots"));
+    QVERIFY(QDir().mkdir(home));
+    QVERIFY(QDir().mkdir(roots));
+    if (::geteuid() != 0 || ::chown(QFile::encodeName(home).constData(), 65534, 65534) != 0) {
+        QSKIP("only root can give a folder to another user");
+    }
+    QVERIFY(QFile::link(roots, home + QStringLiteral("/config")));
+    FolderHandle folder(home + QStringLiteral("/config/Kalmoria"));
+
+    QVERIFY(!folder.isOpen());
+    QVERIFY(!folder.make());
+    QVERIFY(!QFile::exists(roots + QStringLiteral("/Kalmoria")));
+    QCOMPARE(kindOf(home + QStringLiteral("/config")), mode_t(S_IFLNK));
 }
 
 QTEST_GUILESS_MAIN(tst_TextFile)

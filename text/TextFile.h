@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exception.h"
+#include "FolderHandle.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +15,7 @@ public:
 
 // The preview text file: code page 932 bytes with CR LF breaks and no byte-order mark,
 // read whole. In memory a line break is a single "\n", as QPlainTextEdit holds it.
-// Its whole-file reading and replacing serve the settings file too: both touch regular
-// files only, so that a FIFO, a device or a link to one is never opened or replaced.
+// Its whole-file reading and replacing serve every file the program keeps.
 class TextFile
 {
 public:
@@ -37,24 +37,37 @@ public:
 
     // What a file that cannot be read is reported as.
     static Exception cannotOpen(const QString& fileName);
+
+    // The rules every kept file follows (this one, the settings file, the remembered font
+    // list), given the folder opened at start-up and the file's name in it: only regular files
+    // are read or replaced, so that a FIFO, a device or a link to one is never opened or
+    // replaced. A link is followed only where the folder it lies in allows
+    // (FolderHandle::linkRule), to a regular file; root in a user's folder is led nowhere.
+
     // True when anything has that name, even a link to nothing.
-    static bool exists(const QString& fileName);
-    // The bytes of the regular file `fileName`, or of the one its links end at when nobody
-    // else could have made the link: the folder is the effective user's own and not writable
-    // by all, or root's alone. Throws
-    // Exception for anything else and for a file that cannot be read, FileTooLarge for one
-    // of more than `maximumSize` bytes, which is not read at all.
-    static QByteArray readBytes(const QString& fileName, qint64 maximumSize = MaximumSize);
-    // Replaces the regular file in one step, keeping its owner, group and mode; a link to a
-    // regular file stays and the file it names is replaced, in a folder whose links are
-    // followed (see readBytes). Makes the file when nothing has the name. Throws Exception, replacing
-    // nothing, for anything else that has the name (a link to nothing, a link in someone
-    // else's folder, a FIFO, a device, a folder), for a file that may not be written or whose
-    // mode has no write bit (whoever runs the program) and when the new bytes cannot be
-    // written whole.
-    static void writeBytes(const QString& fileName, const QByteArray& bytes);
+    static bool exists(const FolderHandle& folder, const QString& name);
+    // The file's bytes. Throws Exception for anything but a regular file and for a file that
+    // cannot be read, FileTooLarge for one of more than `maximumSize` bytes, which is not
+    // read at all.
+    static QByteArray readBytes(const FolderHandle& folder, const QString& name,
+                                qint64 maximumSize = MaximumSize);
+    // Replaces the regular file in one step, keeping its owner, group and mode; a link to one
+    // stays and the file it names is replaced. Makes the file when nothing has the name.
+    // Throws Exception, replacing nothing, for anything else that has the name (a link to
+    // nothing, a link not followed, a FIFO, a device, a folder), for a file that may not be
+    // written or whose mode has no write bit (whoever runs the program) and when the new
+    // bytes cannot be written whole.
+    static void writeBytes(const FolderHandle& folder, const QString& name,
+                           const QByteArray& bytes);
     // Makes a new file; false, writing nothing, when the name is taken. Throws Exception when
     // the file cannot be made.
+    static bool createBytes(const FolderHandle& folder, const QString& name,
+                            const QByteArray& bytes);
+
+    // The same, the folder opened now from the file's name.
+    static bool exists(const QString& fileName);
+    static QByteArray readBytes(const QString& fileName, qint64 maximumSize = MaximumSize);
+    static void writeBytes(const QString& fileName, const QByteArray& bytes);
     static bool createBytes(const QString& fileName, const QByteArray& bytes);
 
 private:

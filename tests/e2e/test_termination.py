@@ -3,6 +3,7 @@
 close does and end the program with status 0; a save that fails there is said on stderr and
 ends it with status 1."""
 import os
+import shutil
 import signal
 import sys
 import tempfile
@@ -33,8 +34,10 @@ def failed_save_is_said(built):
         os.mkdir(folder)
         copy = sessions.Program(sessions.copy_program(built, folder), folder)
         copy.type_into_preview("zqzq")
-        # The folder goes, and a plain file takes its name: nothing can be made there now.
+        # The folder goes, deleted, and a plain file takes its name: nothing can be made in
+        # the folder the program holds open, nor under its name.
         os.rename(folder, folder + ".moved")
+        shutil.rmtree(folder + ".moved")
         open(folder, "wb").close()
         copy.process.send_signal(signal.SIGTERM)
         code = copy.process.wait(timeout=20)
