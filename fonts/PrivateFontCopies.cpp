@@ -1,9 +1,9 @@
 #include "PrivateFontCopies.h"
 
+#include "FolderHandle.h"
 #include "RegularFile.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -103,22 +103,24 @@ bool PrivateFontCopies::needsCopy(const QByteArray& file)
     return !packaged;
 }
 
-// The folder, made when missing; only one of the effective user's own that nobody else may
-// write will do, so that nobody else can change a copy.
+// The folder, made when missing (what root makes in a user's folder is the user's); only one
+// of the effective user's own that nobody else may write will do, so that nobody else can
+// change a copy.
 bool PrivateFontCopies::ownFolder() const
 {
-    if (m_folder.isEmpty() || m_folder.front() != '/') {
+    if (m_folder.isEmpty() || m_folder.front() != '/' ||
+        !FolderHandle(QFile::decodeName(m_folder)).make()) {
         return false;
-    }
-    if (::mkdir(m_folder.constData(), 0700) != 0 && errno == ENOENT) {
-        QDir().mkpath(QFile::decodeName(m_folder));
-        ::chmod(m_folder.constData(), 0700);
     }
     struct stat info
     {
     };
-    return ::lstat(m_folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (::lstat(m_folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid()) {
+        return false;
+    }
+    // A umask that lets the group write would let it change a copy.
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || ::chmod(m_folder.constData(), 0700) == 0;
 }
 
 QByteArray PrivateFontCopies::copyOf(const QByteArray& file) const
