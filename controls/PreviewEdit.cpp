@@ -4,8 +4,8 @@
 #include "CodePageInput.h"
 #include "PointSize.h"
 #include "QtFonts.h"
-#include "TurnedAdvances.h"
 #include "VerticalFace.h"
+#include "VerticalPreview.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,7 +31,7 @@ qreal pixelSizeForCellHeight(const QFont& font, int cellHeight)
 
 PreviewEdit::PreviewEdit(QWidget* parent)
     : QPlainTextEdit(parent), m_face(QtFonts::InterfaceFontName),
-      m_advances(new TurnedAdvances(this)), m_charset(SHIFTJIS_CHARSET)
+      m_vertical(new VerticalPreview(this)), m_charset(SHIFTJIS_CHARSET)
 {
     keepInCodePage932(this);
     setFace(m_face, m_charset);
@@ -89,46 +89,46 @@ void PreviewEdit::applyFont()
     turnIfVertical(font.pixelSize());
 }
 
-// Qt keeps laying the text out, drawing the selection and the caret and editing, in the base
-// family, with each turned character an em wide (TurnedAdvances); its glyphs are made
-// invisible and the turned ones drawn over them. Beyond
-// kMaximumTurnedPixels the text stays upright: each glyph is drawn whole into an image.
+// An "@" face is laid out by Qt and drawn turned by VerticalPreview. Beyond
+// kMaximumTurnedPixels the text stays upright: the sample renderer draws each glyph whole into
+// an image.
 void PreviewEdit::turnIfVertical(int pixelSize)
 {
     const bool turned =
         VerticalFace::isVertical(m_face) && !m_sample.isNull() && pixelSize <= kMaximumTurnedPixels;
-    if (turned && !m_turned.isActive()) {
-        m_inks = palette();
-        QPalette invisible = m_inks;
-        invisible.setColor(QPalette::Text, Qt::transparent);
-        invisible.setColor(QPalette::HighlightedText, Qt::transparent);
-        setPalette(invisible);
-    } else if (!turned && m_turned.isActive()) {
-        setPalette(m_inks);
+    m_vertical->setFace(turned ? m_sample : SampleFace(), pixelSize);
+}
+
+// The turned text is placed before Qt paints and drawn over what it painted.
+void PreviewEdit::paintEvent(QPaintEvent* event)
+{
+    if (m_vertical->isActive()) {
+        placeTurnedText(event->rect());
     }
-    m_turned.setFace(turned ? m_sample : SampleFace(), pixelSize);
-    if (turned || m_advances->document()) {
-        m_advances->spaceOut(turned ? document() : nullptr);
+    QPlainTextEdit::paintEvent(event);
+    if (m_vertical->isActive()) {
+        QPainter painter(viewport());
+        m_vertical->drawPlaced(painter);
     }
 }
 
-void PreviewEdit::paintEvent(QPaintEvent* event)
+// The blocks shown, found as QPlainTextEdit::paintEvent finds them; those it paints are placed.
+void PreviewEdit::placeTurnedText(const QRect& exposed)
 {
-    QPlainTextEdit::paintEvent(event);
-    if (!m_turned.isActive()) {
-        return;
-    }
-    QPainter painter(viewport());
     const QTextCursor cursor = textCursor();
-    const QRgb pen = m_inks.color(QPalette::Text).rgba();
-    const QRgb selectedPen = m_inks.color(QPalette::HighlightedText).rgba();
-    const QPointF offset = contentOffset();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF bounds = blockBoundingGeometry(block).translated(offset);
-        if (bounds.top() > event->rect().bottom()) {
-            break;
+    const QTextBlock first = firstVisibleBlock();
+    QTextBlock last = first;
+    QPointF offset = contentOffset();
+    for (QTextBlock block = first; block.isValid() && offset.y() <= viewport()->height();
+         block = block.next()) {
+        m_vertical->keep(block);
+        const QRectF bounds = blockBoundingRect(block).translated(offset);
+        if (bounds.bottom() >= exposed.top() && bounds.top() <= exposed.bottom()) {
+            m_vertical->placeBlock(block, bounds.topLeft(), exposed, cursor.selectionStart(),
+                                   cursor.selectionEnd());
         }
-        m_turned.drawBlock(painter, block, bounds.topLeft(), cursor.selectionStart(),
-                           cursor.selectionEnd(), pen, selectedPen);
+        offset.ry() += bounds.height();
+        last = block;
     }
+    m_vertical->release(first, last);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "SampleFace.h"
-#include "TurnedText.h"
-
-class TurnedAdvances;
 
 #include <QPlainTextEdit>
+
+class VerticalPreview;
 
 // The editable preview text. Its font is described as the desktop's font dialogs of old
 // did: a face, a character set and a character height in pixels (negative: the character
@@ -49,13 +48,12 @@ private:
     int pixelsPerInch() const;
     void applyFont();
     void turnIfVertical(int pixelSize);
+    void placeTurnedText(const QRect& exposed);
 
     QString m_face;
     QFont m_faceFont; // the face alone, at no size yet
     SampleFace m_sample;
-    TurnedText m_turned;
-    TurnedAdvances* m_advances;
-    QPalette m_inks; // the text's colours while Qt's own glyphs are made invisible
+    VerticalPreview* m_vertical;
     quint8 m_charset;
     int m_characterHeight = -21;
 };

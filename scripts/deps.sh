@@ -13,6 +13,7 @@ fonts-ipafont-gothic fonts-noto-cjk sound-theme-freedesktop desktop-file-utils
 xvfb xauth x11-utils python3 python3-xlib
 dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 procps
 dpkg-dev file lintian appstream weston qt6-wayland
+ibus ibus-anthy dconf-service dconf-gsettings-backend libglib2.0-bin
 "
 
 missing=""

@@ -14,11 +14,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -28,6 +31,27 @@ namespace {
 QByteArray withSize(int size)
 {
     return "[Preview]\r\nPreviewSize=" + QByteArray::number(size) + "\r\n";
+}
+
+// The preview of `fixture`'s window, showing `text` in `face` (the "@" faces listed too).
+QPlainTextEdit* previewShowing(const MainWindowFixture& fixture, const QString& face,
+                               const QString& text)
+{
+    fixture.child<QCheckBox>("ShowRowFont")->click();
+    auto* preview = fixture.child<QPlainTextEdit>("Preview");
+    preview->setPlainText(text);
+    if (!fixture.showAndActivate() || !fixture.select(face)) {
+        return nullptr;
+    }
+    return preview;
+}
+
+// The glyphs of `image` that lie on their side.
+qsizetype lyingGlyphs(const QImage& image)
+{
+    const QList<QRect> glyphs = SampleReference::inkRuns(image);
+    return std::count_if(glyphs.cbegin(), glyphs.cend(),
+                         [](const QRect& glyph) { return glyph.width() > glyph.height(); });
 }
 
 // A bare preview, 200 by 60, showing `text` at 12 points in face `index` of the font file
@@ -61,6 +85,11 @@ private Q_SLOTS:
     void collectionFaceDrawnAsItsOwnFile();
     void verticalFaceDrawnTurned_data();
     void verticalFaceDrawnTurned();
+    void composedTextDrawnAtTheCaret_data();
+    void composedTextDrawnAtTheCaret();
+    void verticalLineEndDrawnInPlace_data();
+    void verticalLineEndDrawnInPlace();
+    void verticalFaceLeftForItsFamily();
     void wheelChangesSize_data();
     void wheelChangesSize();
     void storedSizeExtremes_data();
@@ -290,6 +319,151 @@ void tst_PreviewPane::verticalFaceDrawnTurned()
     QVERIFY(fixture.window->close());
     QVERIFY(readFile(fixture.dir.filePath(QStringLiteral("Preview.txt")))
                 .startsWith(Cp932::encode(QStringLiteral("あい A"))));
+}
+
+void tst_PreviewPane::composedTextDrawnAtTheCaret_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("before"); // the caret's line, before and after it
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("composed");
+    QTest::addColumn<int>("lying"); // glyphs drawn on their side
+    const QString upright = QStringLiteral("カルモリア明朝");
+    const QString vertical = QStringLiteral("@カルモリア明朝");
+    QTest::newRow("upright, between two letters")
+        << upright << QStringLiteral("A") << QStringLiteral("B") << QStringLiteral("あい") << 0;
+    QTest::newRow("\"@\", between two letters")
+        << vertical << QStringLiteral("A") << QStringLiteral("B") << QStringLiteral("あい") << 2;
+    QTest::newRow("\"@\", after kana at the line's end")
+        << vertical << QStringLiteral("あ") << QString() << QStringLiteral("いア") << 3;
+    QTest::newRow("\"@\", a letter and kana before kanji")
+        << vertical << QString() << QStringLiteral("日本") << QStringLiteral("Aう") << 3;
+    QTest::newRow("\"@\", in the second line")
+        << vertical << QStringLiteral("ABC\nア") << QStringLiteral("b") << QStringLiteral("日い")
+        << 3;
+}
+
+// GIVEN a face selected and the caret in a line WHEN an input method composes text there and
+// then commits it THEN the text being composed is drawn at the caret exactly as the committed
+// text is then drawn (in an "@" face, its full-width characters on their side), and the
+// committed text is saved in code page 932.
+void tst_PreviewPane::composedTextDrawnAtTheCaret()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, composed);
+    QFETCH(int, lying);
+    MainWindowFixture fixture;
+    QPlainTextEdit* preview = previewShowing(fixture, face, before + after);
+    QVERIFY(preview);
+    preview->setFocus();
+    QTextCursor caret = preview->textCursor();
+    caret.setPosition(int(before.size()));
+    preview->setTextCursor(caret);
+
+    // A cursor of no length: the input method hides the caret while it composes.
+    QInputMethodEvent composing(composed,
+                                {{QInputMethodEvent::Cursor, int(composed.size()), 0, {}}});
+    QApplication::sendEvent(preview, &composing);
+    const QImage whileComposing = preview->viewport()->grab().toImage();
+    QInputMethodEvent committing;
+    committing.setCommitString(composed);
+    QApplication::sendEvent(preview, &committing);
+    fixture.list()->setFocus(); // no caret in the picture
+    const QImage committed = preview->viewport()->grab().toImage();
+
+    const QString all = before + composed + after;
+    QCOMPARE(preview->toPlainText(), all);
+    const QRect caretLine = preview->cursorRect();
+    const QImage line = committed.copy(0, caretLine.top(), committed.width(), caretLine.height());
+    const QString lineText = all.section(u'\n', int(before.count(u'\n')), int(before.count(u'\n')));
+    QCOMPARE(SampleReference::inkRuns(line).size(), lineText.size());
+    QCOMPARE(lyingGlyphs(line), lying);
+    QCOMPARE(whileComposing, committed);
+    QVERIFY(fixture.window->close());
+    QVERIFY(readFile(fixture.dir.filePath(QStringLiteral("Preview.txt")))
+                .startsWith(Cp932::encode(all).replace("\n", "\r\n")));
+}
+
+void tst_PreviewPane::verticalLineEndDrawnInPlace_data()
+{
+    QTest::addColumn<int>("pairs"); // of a kana and a letter
+    QTest::newRow("a short line") << 3;
+    QTest::newRow("a line of 6,000 characters") << 3000;
+}
+
+// GIVEN a line of kana and letters in an "@" face WHEN the preview shows its end THEN its last
+// characters are drawn as in a short line: each kana turned as the list's renderer turns it,
+// each letter upright, an em and a letter's advance apart, the last one before the caret.
+void tst_PreviewPane::verticalLineEndDrawnInPlace()
+{
+    QFETCH(int, pairs);
+    MainWindowFixture fixture;
+    QPlainTextEdit* preview = previewShowing(fixture, QStringLiteral("@カルモリア明朝"),
+                                             QStringLiteral("あA").repeated(pairs));
+    QVERIFY(preview);
+    const auto face =
+        fixture.list()->currentIndex().data(FontListModel::SampleFaceRole).value<SampleFace>();
+    preview->moveCursor(QTextCursor::End);
+    const int caret = preview->cursorRect().left();
+    const QImage drawn = preview->viewport()->grab().toImage();
+    QList<QRect> glyphs = SampleReference::inkRuns(drawn.copy(0, 0, caret, drawn.height()));
+    QVERIFY(glyphs.size() >= 4);
+    glyphs = glyphs.mid(glyphs.size() - 4);
+
+    const int em = preview->font().pixelSize();
+    const auto rendered = [&](const QString& text, bool turned) {
+        SampleStyle style;
+        style.pixelSize = em;
+        style.vertical = turned;
+        QImage image(4 * em, 2 * em, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        SampleRenderer renderer;
+        SampleRenderer::draw(painter, image.rect(),
+                             renderer.render(face, style, image.size(), text));
+        painter.end();
+        return SampleReference::inkShape(image);
+    };
+    for (const int g : {0, 2}) {
+        QCOMPARE(SampleReference::inkShape(drawn.copy(glyphs[g])),
+                 rendered(QStringLiteral("あ"), true));
+        QCOMPARE(SampleReference::inkShape(drawn.copy(glyphs[g + 1])),
+                 rendered(QStringLiteral("A"), false));
+    }
+    const qreal pair = em + QFontMetricsF(preview->font()).horizontalAdvance(u'A');
+    QVERIFY(std::abs(glyphs[2].left() - glyphs[0].left() - pair) <= 1);
+    QVERIFY(std::abs(glyphs[3].left() - glyphs[1].left() - pair) <= 1);
+    QVERIFY(caret - glyphs[3].right() <= std::ceil(pair - em));
+}
+
+// GIVEN an "@" face shown, with text being composed in it WHEN the user chooses the face's
+// family THEN the preview shows exactly what it shows when the family was chosen first.
+void tst_PreviewPane::verticalFaceLeftForItsFamily()
+{
+    const auto drawn = [](const QStringList& faces) {
+        MainWindowFixture fixture;
+        QPlainTextEdit* preview =
+            previewShowing(fixture, faces.first(), QStringLiteral("あいA\nアB"));
+        if (!preview) {
+            return QImage();
+        }
+        preview->moveCursor(QTextCursor::End);
+        preview->viewport()->grab();
+        QInputMethodEvent composing(QStringLiteral("うC"), {});
+        QApplication::sendEvent(preview, &composing);
+        preview->viewport()->grab();
+        for (const QString& face : faces.mid(1)) {
+            fixture.select(face);
+        }
+        preview->selectAll();
+        return preview->viewport()->grab().toImage();
+    };
+    const QString family = QStringLiteral("カルモリア明朝");
+    const QImage afterTurned = drawn({QStringLiteral("@") + family, family});
+    QVERIFY(!afterTurned.isNull());
+    QCOMPARE(afterTurned, drawn({family}));
 }
 
 void tst_PreviewPane::wheelChangesSize_data()
