@@ -40,3 +40,6 @@ run medium bench_pagedown
 run huge bench_pagedown
 run large bench_wheel
 run huge bench_wheel
+# The "@" preview over the test fonts, whose Japanese family has a vertical face.
+FONTCONFIG_FILE="$build/tests/fonts-fixtures.conf" "$build/bench/bench_vertical_preview" 5 \
+    2>>"$logs/bench_vertical_preview.log"
