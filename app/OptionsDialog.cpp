@@ -130,12 +130,15 @@ void OptionsDialog::setUpControls()
 {
     m_ok->setObjectName(QStringLiteral("OKBtn"));
     m_ok->setGeometry(79, 180, 74, 25);
-    m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     m_ok->setDefault(true);
 
     m_cancel->setObjectName(QStringLiteral("CancelBtn"));
     m_cancel->setGeometry(159, 180, 75, 25);
-    m_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    // The desktop's glyphs where its own dialog buttons show them, as in its message boxes.
+    if (style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons, nullptr, this)) {
+        m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, m_ok));
+        m_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, m_cancel));
+    }
 
     m_sizeGroup->setObjectName(QStringLiteral("FontSize"));
     m_sizeGroup->setGeometry(66, 75, 181, 47);

@@ -151,7 +151,7 @@ void BevelLabel::drawFrame(QPainter& painter, const QRect& rect, BevelCut cut) c
         return;
     }
     const QColor shadow = palette().color(colorGroup(), QPalette::Dark);
-    const QColor highlight = palette().color(colorGroup(), QPalette::Light);
+    const QColor highlight = lightEdge();
     const QColor topLeft = cut == Lowered ? shadow : highlight;
     const QColor bottomRight = cut == Lowered ? highlight : shadow;
     // However wide the bevel, the rings stop once the rectangle is used up.
@@ -163,6 +163,20 @@ void BevelLabel::drawFrame(QPainter& painter, const QRect& rect, BevelCut cut) c
         painter.fillRect(ring.left(), ring.bottom(), ring.width(), 1, bottomRight);
         ring.adjust(1, 1, -1, -1);
     }
+}
+
+// Qt derives the light and dark shades from the window colour; those of a dark window stay
+// too near it to be seen, and only the light edge can stand out: it goes halfway to the text.
+QColor BevelLabel::lightEdge() const
+{
+    const QColor light = palette().color(colorGroup(), QPalette::Light);
+    const QColor face = palette().color(colorGroup(), backgroundRole());
+    const QColor text = palette().color(colorGroup(), foregroundRole());
+    if (face.lightness() >= text.lightness()) {
+        return light;
+    }
+    return QColor((light.red() + text.red()) / 2, (light.green() + text.green()) / 2,
+                  (light.blue() + text.blue()) / 2);
 }
 
 void BevelLabel::drawCaption(QPainter& painter) const

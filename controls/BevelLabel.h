@@ -53,6 +53,7 @@ private:
     int verticalOffset() const;
     QSize fittedSize() const;
     QPalette::ColorGroup colorGroup() const;
+    QColor lightEdge() const;
     void drawFrame(QPainter& painter, const QRect& rect, BevelCut cut) const;
     void drawCaption(QPainter& painter) const;
     void adjustBounds();

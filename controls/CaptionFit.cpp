@@ -37,6 +37,17 @@ QRect titleRect(const QGroupBox* group, const QRect& bounds)
                                           group);
 }
 
+// Where the style draws the text of `box` when it has `bounds`: after the indicator and its
+// spacing, which the check box's size hint leaves out in part.
+QRect contentsRect(const QCheckBox* box, const QRect& bounds)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.rect = bounds;
+    option.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+}
+
 } // namespace
 
 int captionFitWidth(const QWidget* control, int width)
@@ -44,14 +55,7 @@ int captionFitWidth(const QWidget* control, int width)
     const QStyle* style = control->style();
     const QRect bounds(0, 0, width, control->height());
     if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
-        QStyleOptionButton option;
-        option.initFrom(box);
-        option.rect = bounds;
-        option.text = box->text();
-        // The text starts after the indicator and its spacing, which the check box's size
-        // hint leaves out in part.
-        const QRect area = style->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-        return grown(width, textWidth(box, box->text()), area.width());
+        return grown(width, textWidth(box, box->text()), contentsRect(box, bounds).width());
     }
     if (const auto* button = qobject_cast<const QPushButton*>(control)) {
         QStyleOptionButton option;
@@ -85,6 +89,11 @@ int captionFitWidth(const QLabel* label, const QStringList& texts, int width)
         width = grown(width, measure.sizeHint().width(), width);
     }
     return width;
+}
+
+int captionEnd(const QCheckBox* box)
+{
+    return contentsRect(box, box->rect()).left() + textWidth(box, box->text());
 }
 
 int captionClearance(const QGroupBox* group, int top)

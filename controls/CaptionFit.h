@@ -1,5 +1,6 @@
 #pragma once
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QString;
@@ -15,6 +16,9 @@ int captionFitWidth(const QWidget* control, int width);
 
 // The width, at least `width`, at which `label` shows each of `texts` whole.
 int captionFitWidth(const QLabel* label, const QStringList& texts, int width);
+
+// Where the caption of `box` ends, in its own pixels.
+int captionEnd(const QCheckBox* box);
 
 // How far a control placed `top` pixels down in `group` must move down to clear the group's
 // title, which a taller font draws lower.

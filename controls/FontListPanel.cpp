@@ -14,8 +14,12 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 FontListPanel::FontListPanel(QWidget* parent) : QFrame(parent)
 {
@@ -36,10 +40,7 @@ FontListPanel::FontListPanel(QWidget* parent) : QFrame(parent)
     layout->addWidget(m_header);
     layout->addWidget(m_list);
     // The check boxes and the kind button float over the title strip.
-    for (QWidget* floating :
-         std::initializer_list<QWidget*>{m_showVertical, m_trueTypeOnly, m_kindButton}) {
-        floating->raise();
-    }
+    m_filters->raise();
     setTabOrder(m_list, m_trueTypeOnly);
     setTabOrder(m_trueTypeOnly, m_showVertical);
     connectSignals();
@@ -60,33 +61,38 @@ void FontListPanel::createTitleStrip()
 // Made after the list, so that Tab reaches them after it.
 void FontListPanel::createFilters()
 {
-    m_showVertical = new QCheckBox(QStringLiteral("縦書(&R)"), this);
+    m_filters = new QWidget(this);
+    // Opaque, so that what a narrow panel leaves of the caption under them does not show through.
+    m_filters->setAutoFillBackground(true);
+    m_showVertical = new QCheckBox(QStringLiteral("縦書(&R)"), m_filters);
     m_showVertical->setObjectName(QStringLiteral("ShowRowFont"));
     setHint(m_showVertical,
             QStringLiteral("縦書きフォントも表示するかどうか指定します。|縦書きフォントも表示"),
             Tooltip::Shown);
-    m_trueTypeOnly = new QCheckBox(QStringLiteral("&TrueType"), this);
+    m_trueTypeOnly = new QCheckBox(QStringLiteral("&TrueType"), m_filters);
     m_trueTypeOnly->setObjectName(QStringLiteral("ShowTrueTypeOnly"));
     setHint(
         m_trueTypeOnly,
         QStringLiteral(
             "TrueTypeフォントのみを表示するかどうかを指定します。|TrueTypeフォントのみを表示。"),
         Tooltip::Shown);
-    m_kindButton = new QToolButton(this);
+    m_kindButton = new QToolButton(m_filters);
     m_kindButton->setObjectName(QStringLiteral("KindMenus"));
-    m_kindButton->setIcon(KindGlyph::icon());
     // It shows only a glyph: a screen reader says what it chooses.
     m_kindButton->setAccessibleName(QStringLiteral("フォントの種類"));
     m_kindButton->setAutoRaise(true);
     // A speed button: it is clicked, never focused, so Tab goes from the filters to the preview.
     m_kindButton->setFocusPolicy(Qt::NoFocus);
     m_kindButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    followPalette();
     placeFilters();
 }
 
 // They keep their places over the right part of the strip, whatever the panel's width. The
-// places were drawn for a narrower font than Linux has: the first moves right of the strip's
-// caption, a check box grows to show its caption whole, and what follows moves on as much.
+// places were drawn for a narrower font than Linux has: a check box grows to show its caption
+// whole, and a control moves right, with what follows, rather than stand on the one before or,
+// for a box, nearer to the caption before it than to its own, which would read as the box's.
+// In a panel too narrow for them all they move left together, over the caption, to stay whole.
 void FontListPanel::placeFilters()
 {
     if (!m_kindButton) {
@@ -94,23 +100,39 @@ void FontListPanel::placeFilters()
     }
     constexpr int Top = 2;
     constexpr int Height = 21;
-    constexpr int CaptionGap = 3;
     const struct
     {
         QWidget* control;
         int left;
         int width;
     } places[] = {{m_showVertical, 46, 59}, {m_trueTypeOnly, 108, 65}, {m_kindButton, 172, 23}};
-    const int captionEnd = frameWidth() + 2 * int(m_title->bevelWidth()) +
-                           m_title->fontMetrics().horizontalAdvance(m_title->text());
-    int shift = qMax(0, captionEnd + CaptionGap - places[0].left);
-    for (const auto& place : places) {
-        place.control->setGeometry(place.left + shift, Top, place.width, Height);
-        const int width = captionFitWidth(place.control, place.width);
-        place.control->resize(width, Height);
-        shift += width - place.width;
+    const int spacing =
+        style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_showVertical);
+    const int captionStart = frameWidth() + 2 * int(m_title->bevelWidth());
+    int captionRight = captionStart + m_title->fontMetrics().horizontalAdvance(m_title->text());
+    int controlRight = captionStart;
+    int shift = 0;
+    QRect placed[std::size(places)];
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        const auto& place = places[i];
+        const auto* box = qobject_cast<const QCheckBox*>(place.control);
+        shift = qMax(shift, (box ? qMax(controlRight, captionRight + spacing) : controlRight) -
+                                place.left);
+        place.control->resize(place.width, Height);
+        placed[i] =
+            QRect(place.left + shift, 0, captionFitWidth(place.control, place.width), Height);
+        place.control->resize(placed[i].size());
+        controlRight = placed[i].x() + placed[i].width();
+        captionRight = box ? placed[i].x() + captionEnd(box) : controlRight;
     }
-    m_titleStripWidth = DesignWidth + shift;
+    const int first = placed[0].x();
+    const auto& last = places[std::size(places) - 1];
+    m_titleStripWidth = controlRight + DesignWidth - (last.left + last.width);
+    const int slide = std::clamp(m_titleStripWidth - width(), 0, first - captionStart);
+    m_filters->setGeometry(first - slide, Top, controlRight - first, Height);
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        places[i].control->move(placed[i].x() - first, 0);
+    }
 }
 
 int FontListPanel::titleStripWidth() const
@@ -118,12 +140,35 @@ int FontListPanel::titleStripWidth() const
     return m_titleStripWidth;
 }
 
+// Fusion frames a check box a shade darker than the window colour, which on a dark window
+// leaves an unframed dark square: there the boxes take the text colour for their window
+// colour, so that the frame is a shade darker than the text.
+void FontListPanel::followPalette()
+{
+    m_kindButton->setIcon(KindGlyph::icon(palette()));
+    QPalette boxes = palette();
+    const QColor text = boxes.color(QPalette::WindowText);
+    if (boxes.color(QPalette::Window).lightness() < text.lightness()) {
+        boxes.setColor(QPalette::Window, text);
+    }
+    m_showVertical->setPalette(boxes);
+    m_trueTypeOnly->setPalette(boxes);
+}
+
 void FontListPanel::changeEvent(QEvent* event)
 {
     QFrame::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         placeFilters();
+    } else if (event->type() == QEvent::PaletteChange) {
+        followPalette();
     }
+}
+
+void FontListPanel::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    placeFilters();
 }
 
 void FontListPanel::createHeader()

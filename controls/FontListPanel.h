@@ -34,8 +34,8 @@ public:
     // What the sample column shows: `text`, or each family's own name.
     void setSample(const QString& text, bool useFamilyName);
 
-    // The panel's width at which the title strip shows every control whole: DesignWidth
-    // unless the interface font needs more.
+    // The panel's width at which the title strip shows its caption and every control whole,
+    // apart: DesignWidth unless the interface font needs more.
     int titleStripWidth() const;
 
     // The selected row; throws Exception (the list's index error) when no row is selected.
@@ -51,6 +51,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createTitleStrip();
@@ -58,11 +59,13 @@ private:
     void createList();
     void createFilters();
     void placeFilters();
+    void followPalette();
     void connectSignals();
     void onSectionClicked(int section);
     void switchSorting();
 
     BevelLabel* m_title = nullptr;
+    QWidget* m_filters = nullptr; // the strip's controls
     QCheckBox* m_showVertical = nullptr;
     QCheckBox* m_trueTypeOnly = nullptr;
     QToolButton* m_kindButton = nullptr;

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void frames_data();
     void frames();
     void disabledLooksTheSame();
+    void lightEdgeShowsOnADarkWindow();
     void translucentLeavesWhatIsUnderneath();
     void widestBevelFillsTheStrip();
     void ampersand_data();
@@ -204,6 +205,20 @@ void tst_BevelLabel::disabledLooksTheSame()
     const QImage enabled = rendered(label);
     label.setEnabled(false);
     QCOMPARE(rendered(label), enabled);
+}
+
+void tst_BevelLabel::lightEdgeShowsOnADarkWindow()
+{
+    // GIVEN the palette Qt derives from a dark window colour, whose light shade (#4B4B4B) stays
+    // near the face WHEN Label1 is drawn THEN its light edge is halfway to the white text, and
+    // its shadow keeps the palette's dark shade.
+    BevelLabel label;
+    setUpLabel1(label);
+    label.setPalette(QPalette(QColor(0x32, 0x32, 0x32)));
+    const QImage image = rendered(label);
+    QCOMPARE(image.pixelColor(image.width() / 2, 0), QColor(0xA5, 0xA5, 0xA5));
+    QCOMPARE(image.pixelColor(0, image.height() / 2), QColor(0xA5, 0xA5, 0xA5));
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 1), QColor(0x19, 0x19, 0x19));
 }
 
 void tst_BevelLabel::translucentLeavesWhatIsUnderneath()
