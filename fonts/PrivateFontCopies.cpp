@@ -32,22 +32,6 @@ QByteArray copyName(const QByteArray& file, const struct stat& info)
     return hash.result().toHex().left(32) + suffix.left(8);
 }
 
-bool writeAll(int to, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t put = ::write(to, data, size_t(size));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        data += put;
-        size -= put;
-    }
-    return true;
-}
-
 // Copies `size` bytes; false when the file ends before them (cut short while copied).
 bool copyBytes(int from, int to, qint64 size)
 {
@@ -71,7 +55,7 @@ bool copyBytes(int from, int to, qint64 size)
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0 || !writeAll(to, buffer, got)) {
+        if (got <= 0 || !writeAll(to, QByteArrayView(buffer, got))) {
             return false;
         }
         size -= got;

@@ -16,6 +16,24 @@ int openRegularFile(const QByteArray& name, struct stat& info, LinkRule links, i
     return fd;
 }
 
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    const char* at = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, size_t(left));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
 std::optional<QByteArray> readRegularFile(const QByteArray& name, qint64 maximumSize)
 {
     struct stat info

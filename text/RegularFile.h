@@ -22,6 +22,10 @@ enum class LinkRule
 int openRegularFile(const QByteArray& name, struct stat& info, LinkRule links = LinkRule::Follow,
                     int folder = AT_FDCWD);
 
+// Writes all of `bytes` to `fd`, going on after an interrupted or partial write; false when a
+// write fails.
+bool writeAll(int fd, QByteArrayView bytes);
+
 // The whole of the regular file `name` when it holds at most `maximumSize` bytes, read without
 // waiting; nothing when it cannot be opened, is larger, or is cut short while it is read.
 std::optional<QByteArray> readRegularFile(const QByteArray& name, qint64 maximumSize);

@@ -38,24 +38,6 @@ Exception cannotCreate(const QString& fileName)
     return Exception(QStringLiteral("ファイル %1 を作成できません").arg(absolute(fileName)));
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, at, size_t(left));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        at += written;
-        left -= written;
-    }
-    return true;
-}
-
 // The regular file a name stands for, or where a new one would go.
 struct Target
 {
