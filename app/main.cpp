@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "PlatformStart.h"
 #include "QtFonts.h"
+#include "RememberedFamilySource.h"
 #include "StartupTrace.h"
 #include "TerminationSignals.h"
 
@@ -41,7 +42,8 @@ int main(int argc, char* argv[])
     QtFonts::start(); // before the first widget
     // The families are remembered between runs; when they must be listed, the code page bits
     // are read on a thread of their own while the window is built.
-    FontconfigFamilySource fonts(FamilyRecordCache::defaultPath());
+    FontconfigFamilySource installed;
+    RememberedFamilySource fonts(installed, FamilyRecordCache::defaultPath());
     fonts.prefetch();
     MainWindow window(fonts); // starts up while still hidden
     StartupTrace::watch(&window);

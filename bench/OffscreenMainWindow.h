@@ -3,6 +3,7 @@
 #include "FontconfigFamilySource.h"
 #include "MainWindow.h"
 #include "QtFonts.h"
+#include "RememberedFamilySource.h"
 
 #include <QApplication>
 #include <QFile>
@@ -32,7 +33,7 @@ struct OffscreenMainWindow
     }
 
     // As the program does: the code page bits are read while the window is built.
-    static FontconfigFamilySource& prefetched(FontconfigFamilySource& fonts)
+    static RememberedFamilySource& prefetched(RememberedFamilySource& fonts)
     {
         fonts.prefetch();
         return fonts;
@@ -50,6 +51,7 @@ struct OffscreenMainWindow
     QTemporaryDir appDir;
     bool settingsWritten;
     // Its list remembered, as the program remembers it: from the second refresh on it is read.
-    FontconfigFamilySource fonts{appDir.filePath(QStringLiteral("families"))};
+    FontconfigFamilySource installed;
+    RememberedFamilySource fonts{installed, appDir.filePath(QStringLiteral("families"))};
     MainWindow window{prefetched(fonts), appDir.path()};
 };

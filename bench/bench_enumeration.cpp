@@ -7,6 +7,7 @@
 #include "FontEnumeration.h"
 #include "FontconfigFamilySource.h"
 #include "FontconfigList.h"
+#include "RememberedFamilySource.h"
 #include "SfntCodePages.h"
 
 #include <QCoreApplication>
@@ -81,10 +82,12 @@ int main(int argc, char* argv[])
     const Figure repeated = measure(runs, [&] { countReports(cached); });
     const QTemporaryDir cacheFolder;
     const QString cacheFile = cacheFolder.filePath(QStringLiteral("families"));
-    FontconfigFamilySource remembering(cacheFile);
+    FontconfigFamilySource rememberingFonts;
+    RememberedFamilySource remembering(rememberingFonts, cacheFile);
     countReports(remembering); // writes the file
     const Figure warmStart = measure(runs, [&] {
-        FontconfigFamilySource fresh(cacheFile);
+        FontconfigFamilySource freshFonts;
+        RememberedFamilySource fresh(freshFonts, cacheFile);
         fresh.prefetch();
         countReports(fresh);
     });

@@ -5,8 +5,6 @@
 #include "FontconfigList.h"
 #include "SfntCodePages.h"
 
-#include <QCryptographicHash>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -313,12 +311,6 @@ FontconfigFamilySource::FontconfigFamilySource(CodePageReader reader) : m_reader
 {
 }
 
-FontconfigFamilySource::FontconfigFamilySource(const QString& cacheFile, CodePageReader reader)
-    : FontconfigFamilySource(reader ? std::move(reader) : readCodePageRange1)
-{
-    m_cache.emplace(cacheFile);
-}
-
 FontconfigFamilySource::~FontconfigFamilySource()
 {
     if (m_prefetched.valid()) {
@@ -332,8 +324,8 @@ FontconfigFamilySource::~FontconfigFamilySource()
 // its rescan interval had passed and compared times in whole seconds: a font installed a
 // moment before a refresh would stay hidden. Each refresh compares, to the nanosecond, the
 // times of the configuration's files and folders with those seen when it last looked, and has
-// fontconfig load its configuration anew when one differs. Answers whether it did.
-bool FontconfigFamilySource::lookAgain()
+// fontconfig load its configuration anew when one differs. Returns whether it did.
+bool FontconfigFamilySource::reloadWhenChanged()
 {
     FcConfig* current = FontconfigConfiguration::installed();
     if (!current) {
@@ -448,17 +440,8 @@ void FontconfigFamilySource::readCoverage(const QList<PendingCoverage>& pending,
 
 void FontconfigFamilySource::prefetch()
 {
-    if (m_prefetched.valid() || !m_rememberedKey.isEmpty()) {
+    if (m_prefetched.valid()) {
         return;
-    }
-    if (m_cache) {
-        lookAgainAndFollow();
-        const QByteArray key = cacheKey();
-        if (std::optional<QList<FontFamilyRecord>> remembered = m_cache->read(key)) {
-            m_rememberedKey = key;
-            m_remembered = std::move(*remembered);
-            return;
-        }
     }
     try {
         m_prefetched = std::async(std::launch::async, readEveryFace, m_reader);
@@ -527,51 +510,26 @@ int FontconfigFamilySource::listInstalledFaces()
     return fonts ? fonts->nfont : 0;
 }
 
-// Answers whether fontconfig's configuration is another than at the last call.
-bool FontconfigFamilySource::lookAgainAndFollow()
+bool FontconfigFamilySource::lookAgain()
 {
-    const bool lookedAgain = lookAgain();
-    return followConfiguration() || lookedAgain;
+    const bool reloaded = reloadWhenChanged();
+    return followConfiguration() || reloaded;
 }
 
-// What the remembered records were made from: this build of the program, and the times of
-// everything fontconfig made its list from, its caches included.
-QByteArray FontconfigFamilySource::cacheKey() const
+// fontconfig's caches count too: a cache made anew can list other fonts from the same folders.
+QHash<QByteArray, qint64> FontconfigFamilySource::sourceTimes() const
 {
-    QCryptographicHash key(QCryptographicHash::Sha256);
-    key.addData(QByteArrayLiteral("kalmoria " KALMORIA_VERSION "\n"));
     QHash<QByteArray, qint64> times = m_watchedTimes;
-    times.insert(QByteArrayLiteral("/proc/self/exe"), modificationTime("/proc/self/exe"));
     if (m_watchedConfig) {
         addTimes(times, FcConfigGetCacheDirs(m_watchedConfig));
     }
-    QList<QByteArray> paths = times.keys();
-    std::sort(paths.begin(), paths.end());
-    for (const QByteArray& path : std::as_const(paths)) {
-        key.addData(path + '\0' + QByteArray::number(times.value(path)) + '\n');
-    }
-    return key.result();
+    return times;
 }
 
 QList<FontFamilyRecord> FontconfigFamilySource::families()
 {
-    const bool reloaded = lookAgainAndFollow();
-    if (!m_cache) {
-        return listFamilies();
-    }
-    const QByteArray key = cacheKey();
-    if (!reloaded && key == m_rememberedKey) {
-        return m_remembered;
-    }
-    m_remembered.clear(); // not alive twice while the new ones are made
-    std::optional<QList<FontFamilyRecord>> families = reloaded ? std::nullopt : m_cache->read(key);
-    if (!families) {
-        families = listFamilies();
-        m_cache->write(key, *families);
-    }
-    m_rememberedKey = key;
-    m_remembered = std::move(*families);
-    return m_remembered;
+    lookAgain();
+    return listFamilies();
 }
 
 QList<FontFamilyRecord> FontconfigFamilySource::listFamilies()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FamilyRecordCache.h"
 #include "FontFamilySource.h"
 
 #include <QByteArray>
@@ -19,9 +18,7 @@ struct _FcConfig; // fontconfig's FcConfig
 // enumerations open no font file; the times are compared again whenever fontconfig loads its
 // configuration anew. Every enumeration looks at the font folders again
 // (FontconfigConfiguration::installed(), the installed fonts' configuration, which is not the
-// one Qt sees). Given a cache file, the records
-// are kept there, and read instead of listed while fontconfig's configuration files, font
-// folders and cache folders keep their times.
+// one Qt sees).
 class FontconfigFamilySource final : public FontFamilySource
 {
 public:
@@ -30,24 +27,30 @@ public:
     using CharsetSet = std::bitset<256>;
 
     FontconfigFamilySource();
+    // `reader` reads a face's code page bits instead of readCodePageRange1.
     explicit FontconfigFamilySource(CodePageReader reader);
-    // Remembers the families in the file `cacheFile`; `reader` as above, readCodePageRange1
-    // when none is given.
-    explicit FontconfigFamilySource(const QString& cacheFile, CodePageReader reader = {});
     ~FontconfigFamilySource() override;
     FontconfigFamilySource(const FontconfigFamilySource&) = delete;
     FontconfigFamilySource& operator=(const FontconfigFamilySource&) = delete;
 
+    // lookAgain(), then listFamilies().
     QList<FontFamilyRecord> families() override;
 
-    // Reads the remembered families, or when there are none starts reading the code page bits
-    // of every installed face on a thread of its own, so that the first enumeration, which
-    // waits for it, finds them read. Worth calling before the window is built, which takes
-    // longer than the reading.
+    // Looks at the font folders again, and has fontconfig load anew when one changed. Returns
+    // whether fontconfig's configuration is another than at the last call.
+    bool lookAgain();
+    // The installed families as of the last lookAgain().
+    QList<FontFamilyRecord> listFamilies();
+    // The times, to the nanosecond, of everything the last lookAgain() saw fontconfig list its
+    // fonts from: its configuration files, font folders and cache folders.
+    QHash<QByteArray, qint64> sourceTimes() const;
+
+    // Starts reading the code page bits of every installed face on a thread of its own, so
+    // that the first enumeration, which waits for it, finds them read. Worth calling before
+    // the window is built, which takes longer than the reading.
     void prefetch();
 
-    // Lists the installed faces as families() does, and nothing more: how many there were.
-    // For timing fontconfig's part of an enumeration on its own.
+    // Kept for the benchmarks, which time fontconfig's part of families() on its own.
     static int listInstalledFaces();
 
 private:
@@ -80,10 +83,7 @@ private:
     static Prefetched readEveryFace(const CodePageReader& reader);
     void takePrefetched();
 
-    bool lookAgain();
-    bool lookAgainAndFollow();
-    QByteArray cacheKey() const;
-    QList<FontFamilyRecord> listFamilies();
+    bool reloadWhenChanged();
     bool followConfiguration();
     CachedFile& cachedFile(const char* path);
     QHash<QByteArray, CachedFile>::iterator cachedFileAt(const char* path);
@@ -95,12 +95,7 @@ private:
     QHash<QByteArray, CachedFile> m_files;
     _FcConfig* m_config = nullptr;        // the configuration the cache was last checked against
     quint64 m_generation = 0;             // one per configuration followed
-    _FcConfig* m_watchedConfig = nullptr; // the configuration whose times lookAgain() keeps
+    _FcConfig* m_watchedConfig = nullptr; // the configuration whose times are watched
     QHash<QByteArray, qint64> m_watchedTimes;
     std::future<Prefetched> m_prefetched;
-    std::optional<FamilyRecordCache> m_cache;
-    QByteArray m_rememberedKey;
-    // The records of the last enumeration, or those prefetch() read: a refresh with nothing
-    // changed hands them out again, without reading the cache file.
-    QList<FontFamilyRecord> m_remembered;
 };

@@ -3,6 +3,7 @@
 #include "FontconfigConfiguration.h"
 #include "FontconfigFamilySource.h"
 #include "QtFonts.h"
+#include "RememberedFamilySource.h"
 #include "SfntCodePages.h"
 
 #include <fontconfig/fontconfig.h>
@@ -292,19 +293,23 @@ void tst_FontconfigFamilySource::rememberedFamiliesAreReadUntilAFolderChanges()
     const QTemporaryDir cacheFolder; // apart: a file made beside fonts.conf changes its folder
     const QString cacheFile = cacheFolder.filePath(QStringLiteral("kalmoria/families"));
     ReadLog listingReads;
-    FontconfigFamilySource listing(cacheFile, listingReads.reader());
+    FontconfigFamilySource listingFonts(listingReads.reader());
+    RememberedFamilySource listing(listingFonts, cacheFile);
     listing.prefetch();
     const QStringList listed = reportLines(listing);
     QCOMPARE(listingReads.paths().size(), 2);
     QVERIFY(QFile::exists(cacheFile));
 
     ReadLog reads;
-    FontconfigFamilySource remembering(cacheFile, reads.reader());
+    FontconfigFamilySource rememberingFonts(reads.reader());
+    RememberedFamilySource remembering(rememberingFonts, cacheFile);
     remembering.prefetch();
     QCOMPARE(reportLines(remembering), listed);
     QCOMPARE(reportLines(remembering), listed); // a refresh with nothing changed
     QCOMPARE(reads.paths(), QStringList());
-    const QList<FontFamilyRecord> families = FontconfigFamilySource(cacheFile).families();
+    FontconfigFamilySource installed;
+    const QList<FontFamilyRecord> families =
+        RememberedFamilySource(installed, cacheFile).families();
     QCOMPARE(sampleFilesOf(families, QStringLiteral("Kalmoria Greek")),
              QStringList{"kalmoria-greek.ttf#0@0"});
 
@@ -314,7 +319,8 @@ void tst_FontconfigFamilySource::rememberedFamiliesAreReadUntilAFolderChanges()
     QVERIFY(withLate.size() > listed.size());
     QVERIFY(!reads.paths().isEmpty());
     ReadLog laterReads;
-    FontconfigFamilySource later(cacheFile, laterReads.reader());
+    FontconfigFamilySource laterFonts(laterReads.reader());
+    RememberedFamilySource later(laterFonts, cacheFile);
     QCOMPARE(reportLines(later), withLate);
     QCOMPARE(laterReads.paths(), QStringList());
 }
@@ -328,7 +334,8 @@ void tst_FontconfigFamilySource::damagedRememberedFileIsListedAndWrittenAnew()
     DefaultConfiguration configuration(folder.path());
     const QTemporaryDir cacheFolder;
     const QString cacheFile = cacheFolder.filePath(QStringLiteral("families"));
-    FontconfigFamilySource first(cacheFile);
+    FontconfigFamilySource firstFonts;
+    RememberedFamilySource first(firstFonts, cacheFile);
     const QStringList listed = reportLines(first);
     QFile file(cacheFile);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -336,11 +343,13 @@ void tst_FontconfigFamilySource::damagedRememberedFileIsListedAndWrittenAnew()
     file.close();
 
     ReadLog reads;
-    FontconfigFamilySource second(cacheFile, reads.reader());
+    FontconfigFamilySource secondFonts(reads.reader());
+    RememberedFamilySource second(secondFonts, cacheFile);
     QCOMPARE(reportLines(second), listed);
     QCOMPARE(reads.paths().size(), 1);
     ReadLog laterReads;
-    FontconfigFamilySource third(cacheFile, laterReads.reader());
+    FontconfigFamilySource thirdFonts(laterReads.reader());
+    RememberedFamilySource third(thirdFonts, cacheFile);
     QCOMPARE(reportLines(third), listed);
     QCOMPARE(laterReads.paths(), QStringList());
 }
