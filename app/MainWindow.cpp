@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "Application.h"
-#include "CaptionFit.h"
 #include "Charsets.h"
 #include "EventSound.h"
 #include "FileLauncher.h"
@@ -13,7 +12,6 @@
 #include "Hints.h"
 #include "InputPrompt.h"
 #include "KindFilter.h"
-#include "KindList.h"
 #include "KindMenu.h"
 #include "MessageDialog.h"
 #include "OptionsDialog.h"
@@ -22,6 +20,7 @@
 #include "PreviewPanel.h"
 #include "SessionFiles.h"
 #include "SpecialFolders.h"
+#include "StatusBar.h"
 #include "StaysOnTop.h"
 #include "WheelRouter.h"
 #include "WindowSettings.h"
@@ -31,12 +30,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLayout>
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStatusBar>
 
 #include <malloc.h>
 
@@ -123,33 +119,8 @@ void MainWindow::createMenus()
 
 void MainWindow::createStatusBar()
 {
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setSizeGripEnabled(true);
-    bar->setFixedHeight(22);
-    const int widths[] = {250, 60, 100};
-    for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (i < 3) {
-            panel->setFixedWidth(widths[i]);
-        }
-        bar->addWidget(panel, i < 3 ? 0 : 1);
-        m_statusPanels.append(panel);
-    }
-    QStringList kindNames;
-    for (const KindList::Kind& kind : KindList::kinds()) {
-        kindNames.append(kind.statusText);
-    }
-    m_statusPanels[1]->setFixedWidth(captionFitWidth(m_statusPanels[1], kindNames, widths[1]));
-    m_statusPanels[1]->setText(KindList::statusText(KindFilter::AllFonts));
-    QStringList charsetNames;
-    for (int charset = 0; charset <= 255; ++charset) {
-        charsetNames.append(charsetConstantName(quint8(charset)));
-    }
-    m_charsetPanelWidth = captionFitWidth(m_statusPanels[2], charsetNames, widths[2]);
-    m_statusPanels[2]->setFixedWidth(m_charsetPanelWidth);
+    m_statusBar = new StatusBar(this);
+    setStatusBar(m_statusBar);
 }
 
 void MainWindow::createLayout()
@@ -206,7 +177,7 @@ void MainWindow::connectControls()
     hints->followMenu(m_fileMenu);
     hints->followMenu(m_optionMenu);
     hints->followMenu(m_kindMenu);
-    connect(hints, &HintRouter::longHintChanged, this, &MainWindow::showLongHint);
+    connect(hints, &HintRouter::longHintChanged, m_statusBar, &StatusBar::showStatusTip);
 }
 
 // Each step that fails is reported and the rest still run, so that one bad value neither
@@ -280,7 +251,7 @@ void MainWindow::refreshFontList()
     waitBox.showAndPaint();
 
     m_kind = m_kindMenu->checkedKind(m_kind);
-    m_statusPanels[1]->setText(KindList::statusText(m_kind));
+    m_statusBar->showKind(m_kind);
     // The listing's transient heap goes back to the system once the list is whole again.
     const auto returnHeap = qScopeGuard([] { malloc_trim(0); });
     FontListFill fill(m_fontPanel->rows(), KindFilter(m_kind, m_fontPanel->showsVertical(),
@@ -300,37 +271,7 @@ void MainWindow::showSelectedFamily()
     const FontListModel& rows = m_fontPanel->rows();
     const QString& family = rows.family(row);
     m_previewPanel->showFamily(family, rows.charset(row), rows.face(row));
-    const QString constantName = charsetConstantName(m_preview->charset());
-    showCharsetStatus(constantName.isEmpty() ? family : constantName);
-}
-
-// A family's name stands in for a set that has no constant name, and may be longer than any
-// constant: the panel grows, up to half the screen, and a longer name ends in an ellipsis
-// rather than in half a letter.
-void MainWindow::showCharsetStatus(const QString& text)
-{
-    QLabel* panel = m_statusPanels[2];
-    const int widest = screen()->availableGeometry().width() / 2;
-    const int width =
-        qBound(m_charsetPanelWidth, captionFitWidth(panel, {text}, m_charsetPanelWidth),
-               qMax(m_charsetPanelWidth, widest));
-    const int frame = panel->width() - panel->contentsRect().width();
-    panel->setFixedWidth(width);
-    panel->setText(panel->fontMetrics().elidedText(text, Qt::ElideRight, width - frame));
-    fitStatusBar();
-}
-
-// Each panel is as wide as its text needs; when together they need more than the bar has,
-// the window grows, where Qt would lay them over one another.
-void MainWindow::fitStatusBar()
-{
-    // Measured as it will be drawn: polished, with its layout up to date.
-    statusBar()->ensurePolished();
-    statusBar()->layout()->activate();
-    const int needed = statusBar()->minimumSizeHint().width();
-    if (needed > width()) {
-        resize(needed, height());
-    }
+    m_statusBar->showCharset(rows.charset(row), family);
 }
 
 void MainWindow::stepKind()
@@ -353,7 +294,7 @@ void MainWindow::copyFamilyName()
 void MainWindow::editOptions()
 {
     OptionsDialog dialog({m_sampleText, m_sampleUsesFamilyName, m_preview->pointSize()}, this);
-    connect(&dialog, &OptionsDialog::longHintChanged, this, &MainWindow::showLongHint);
+    connect(&dialog, &OptionsDialog::longHintChanged, m_statusBar, &StatusBar::showStatusTip);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -382,17 +323,7 @@ void MainWindow::setSample(const QString& text, bool useFamilyName)
 
 void MainWindow::showSizeStatus()
 {
-    QLabel* panel = m_statusPanels[3];
-    panel->setText(QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ:") + QString::number(m_preview->pointSize()));
-    // Only a text wider than its panel can need a wider window: a wheel notch seldom does.
-    if (panel->minimumSizeHint().width() > panel->width()) {
-        fitStatusBar();
-    }
-}
-
-void MainWindow::showLongHint(const QString& hint)
-{
-    m_statusPanels[0]->setText(hint);
+    m_statusBar->showPointSize(m_preview->pointSize());
 }
 
 bool MainWindow::isMenuShortcut(const QKeyCombination& key) const
@@ -415,7 +346,7 @@ bool MainWindow::event(QEvent* event)
     // The size grip counts only once the window is shown, and the window is centred as it
     // finally is: the show comes before the window reaches the screen.
     if (event->type() == QEvent::Show) {
-        fitStatusBar();
+        m_statusBar->fitWindow();
         if (!std::exchange(m_shown, true)) {
             centreOnScreen();
         }

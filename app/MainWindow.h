@@ -11,8 +11,8 @@ class PanelSplitter;
 class PreviewEdit;
 class PreviewPanel;
 class QAction;
-class QLabel;
 class QMenu;
+class StatusBar;
 struct WindowSettings;
 
 // The main window: the font list on the left, the preview of the selected family on the
@@ -57,8 +57,6 @@ private:
 
     void applyStaysOnTop();
     void showSelectedFamily();
-    void showCharsetStatus(const QString& text);
-    void fitStatusBar();
     void centreOnScreen();
     void stepKind();
     void openFontFolder();
@@ -67,7 +65,6 @@ private:
     void askSampleText();
     void setSample(const QString& text, bool useFamilyName);
     void showSizeStatus();
-    void showLongHint(const QString& hint);
     bool isMenuShortcut(const QKeyCombination& key) const;
 
     FontFamilySource& m_fonts;
@@ -75,14 +72,13 @@ private:
     QString m_sampleText;
     bool m_sampleUsesFamilyName = false;
     SessionFiles m_files;
-    int m_charsetPanelWidth = 0;
     bool m_shown = false; // once: the first show centres the window
 
     FontListPanel* m_fontPanel = nullptr;
     PanelSplitter* m_splitter = nullptr;
     PreviewPanel* m_previewPanel = nullptr;
     PreviewEdit* m_preview = nullptr;
-    QList<QLabel*> m_statusPanels;
+    StatusBar* m_statusBar = nullptr;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_optionMenu = nullptr;

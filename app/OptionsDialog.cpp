@@ -1,6 +1,7 @@
 #include "OptionsDialog.h"
 
 #include "CaptionFit.h"
+#include "CheckBoxPalette.h"
 #include "CodePageInput.h"
 #include "Hints.h"
 
@@ -99,7 +100,8 @@ OptionsDialog::OptionsDialog(const Options& options, QWidget* parent)
     setUpControls();
     fitCaptions();
     centreOnScreen();
-    setHints();
+    setUpTips();
+    followPalette();
     setKeyboardOrder();
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -205,26 +207,39 @@ void OptionsDialog::centreOnScreen()
     move(frame.topLeft());
 }
 
-void OptionsDialog::setHints()
+void OptionsDialog::setUpTips()
 {
-    setHint(
+    setTips(
         m_sizeEdit,
         QStringLiteral("プレビュー画面の文字サイズを指定します。\r"
                        "なお、フォントサイズは、フォントリスト以外の場所にカーソルがある状態で、\r"
                        "マウスホイールを上下させることでも変更できます。"
                        "|プレビュー文字サイズ設定"),
         Tooltip::Shown);
-    setHint(m_sampleGroup,
+    setTips(m_sampleGroup,
             QStringLiteral("ミニプレビューに使用する文章を指定します。\r"
                            "\"フォント名を使用する\"にチェックが入っている場合、\r"
                            "この設定は無効になります。"
                            "|ミニプレビュー文章"),
             Tooltip::Hidden);
-    setHint(m_useFamilyName,
+    setTips(m_useFamilyName,
             QStringLiteral("ミニプレビューの文章を、\r"
                            "フォントの名前で書くようにします。"
                            "|ミニプレビューの文章を、フォント名と同じにする"),
             Tooltip::Shown);
+}
+
+void OptionsDialog::followPalette()
+{
+    m_useFamilyName->setPalette(checkBoxPalette(palette()));
+}
+
+void OptionsDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        followPalette();
+    }
 }
 
 void OptionsDialog::setKeyboardOrder()

@@ -34,6 +34,7 @@ Q_SIGNALS:
     void longHintChanged(const QString& hint);
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -41,7 +42,8 @@ private:
     void setUpControls();
     void fitCaptions();
     void centreOnScreen();
-    void setHints();
+    void setUpTips();
+    void followPalette();
     void setKeyboardOrder();
     bool focusGroupEdit(QObject* group);
 

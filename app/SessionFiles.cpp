@@ -4,13 +4,14 @@
 #include "Exception.h"
 #include "FolderHandle.h"
 #include "MemIniFile.h"
+#include "MessageSign.h"
 #include "SettingsLocation.h"
 #include "SpecialFolders.h"
 #include "TextFile.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include <cstdio>
 
@@ -50,19 +51,23 @@ bool SaveOutcome::confirmClose() const
     for (const QString& note : notes) {
         QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), note,
                         QMessageBox::Ok);
+        MessageSign::replaceIcon(&box);
         box.exec();
     }
     if (!failed()) {
         return true;
     }
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                    errorBoxText(errors.join(u'\n')), QMessageBox::NoButton);
-    box.setInformativeText(QStringLiteral(
-        "このまま終了すると、保存できなかった内容は失われます。終了しますか?"));
-    QPushButton* quit = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* stay = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(stay);
-    box.setEscapeButton(stay);
+                    errorBoxText(errors.join(u'\n')), QMessageBox::Yes | QMessageBox::No);
+    MessageSign::replaceIcon(&box);
+    box.setInformativeText(
+        QStringLiteral("このまま終了すると、保存できなかった内容は失われます。終了しますか?"));
+    // Standard buttons, so that they show the desktop's glyphs where its own boxes do.
+    QAbstractButton* quit = box.button(QMessageBox::Yes);
+    quit->setText(QStringLiteral("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     box.exec();
     return box.clickedButton() == quit;
 }

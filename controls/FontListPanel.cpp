@@ -2,6 +2,7 @@
 
 #include "BevelLabel.h"
 #include "CaptionFit.h"
+#include "CheckBoxPalette.h"
 #include "Exception.h"
 #include "FontListDelegate.h"
 #include "FontListModel.h"
@@ -66,12 +67,12 @@ void FontListPanel::createFilters()
     m_filters->setAutoFillBackground(true);
     m_showVertical = new QCheckBox(QStringLiteral("縦書(&R)"), m_filters);
     m_showVertical->setObjectName(QStringLiteral("ShowRowFont"));
-    setHint(m_showVertical,
+    setTips(m_showVertical,
             QStringLiteral("縦書きフォントも表示するかどうか指定します。|縦書きフォントも表示"),
             Tooltip::Shown);
     m_trueTypeOnly = new QCheckBox(QStringLiteral("&TrueType"), m_filters);
     m_trueTypeOnly->setObjectName(QStringLiteral("ShowTrueTypeOnly"));
-    setHint(
+    setTips(
         m_trueTypeOnly,
         QStringLiteral(
             "TrueTypeフォントのみを表示するかどうかを指定します。|TrueTypeフォントのみを表示。"),
@@ -140,17 +141,11 @@ int FontListPanel::titleStripWidth() const
     return m_titleStripWidth;
 }
 
-// Fusion frames a check box a shade darker than the window colour, which on a dark window
-// leaves an unframed dark square: there the boxes take the text colour for their window
-// colour, so that the frame is a shade darker than the text.
+// The kind glyph and the check boxes' frames stand out from the window, a dark one too.
 void FontListPanel::followPalette()
 {
     m_kindButton->setIcon(KindGlyph::icon(palette()));
-    QPalette boxes = palette();
-    const QColor text = boxes.color(QPalette::WindowText);
-    if (boxes.color(QPalette::Window).lightness() < text.lightness()) {
-        boxes.setColor(QPalette::Window, text);
-    }
+    const QPalette boxes = checkBoxPalette(palette());
     m_showVertical->setPalette(boxes);
     m_trueTypeOnly->setPalette(boxes);
 }
@@ -194,14 +189,14 @@ void FontListPanel::createHeader()
 
 void FontListPanel::createList()
 {
-    m_rows = new FontListModel(this);
+    m_model = new FontListModel(this);
     m_list = new FontListView(this);
     m_list->setObjectName(QStringLiteral("FontList"));
     m_list->setAccessibleName(QStringLiteral("フォント")); // the strip's caption above it
-    m_list->setModel(m_rows);
+    m_list->setModel(m_model);
     m_list->setFont(QtFonts::interfaceFont(13));
-    m_painter = new FontListDelegate(m_header, m_list);
-    m_list->setItemDelegate(m_painter);
+    m_delegate = new FontListDelegate(m_header, m_list);
+    m_list->setItemDelegate(m_delegate);
 }
 
 void FontListPanel::connectSignals()
@@ -251,7 +246,7 @@ void FontListPanel::setTrueTypeOnly(bool on)
 
 void FontListPanel::setSample(const QString& text, bool useFamilyName)
 {
-    m_painter->setSample(text, useFamilyName);
+    m_delegate->setSample(text, useFamilyName);
     m_list->viewport()->update();
 }
 
@@ -285,13 +280,13 @@ void FontListPanel::switchSorting()
     const int topRow = m_list->indexAt(QPoint(0, 0)).row();
     const QModelIndexList selected = m_list->selectionModel()->selectedRows();
     const int selectedRow = selected.isEmpty() ? -1 : selected.first().row();
-    m_rows->setSorted(!m_rows->isSorted());
+    m_model->setSorted(!m_model->isSorted());
     if (topRow >= 0) {
-        m_list->scrollTo(m_rows->index(topRow), QAbstractItemView::PositionAtTop);
+        m_list->scrollTo(m_model->index(topRow), QAbstractItemView::PositionAtTop);
     }
     if (selectedRow >= 0) {
         const QSignalBlocker quiet(m_list->selectionModel());
-        m_list->selectionModel()->setCurrentIndex(m_rows->index(selectedRow),
+        m_list->selectionModel()->setCurrentIndex(m_model->index(selectedRow),
                                                   QItemSelectionModel::ClearAndSelect);
     }
     m_list->viewport()->update();

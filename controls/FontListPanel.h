@@ -24,7 +24,7 @@ public:
 
     explicit FontListPanel(QWidget* parent = nullptr);
 
-    FontListModel& rows() const { return *m_rows; }
+    FontListModel& rows() const { return *m_model; }
     FontListView* list() const { return m_list; }
 
     bool showsVertical() const;
@@ -70,8 +70,8 @@ private:
     QCheckBox* m_trueTypeOnly = nullptr;
     QToolButton* m_kindButton = nullptr;
     QHeaderView* m_header = nullptr;
-    FontListModel* m_rows = nullptr;
+    FontListModel* m_model = nullptr;
     FontListView* m_list = nullptr;
-    FontListDelegate* m_painter = nullptr;
+    FontListDelegate* m_delegate = nullptr;
     int m_titleStripWidth = DesignWidth;
 };

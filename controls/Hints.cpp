@@ -5,12 +5,12 @@
 #include <QMenu>
 #include <QWidget>
 
-void setHint(QWidget* control, const QString& hint, Tooltip tooltip)
+void setTips(QWidget* control, const QString& tips, Tooltip tooltip)
 {
-    const qsizetype bar = hint.indexOf(u'|');
-    control->setStatusTip(hint.mid(bar + 1));
+    const qsizetype bar = tips.indexOf(u'|');
+    control->setStatusTip(tips.mid(bar + 1));
     if (tooltip == Tooltip::Shown) {
-        control->setToolTip(hint.left(bar).replace(u'\r', u'\n'));
+        control->setToolTip(tips.left(bar).replace(u'\r', u'\n'));
         control->setToolTipDuration(2500);
     }
 }

@@ -6,15 +6,16 @@
 class QMenu;
 class QWidget;
 
-// A hint is one text: a short part (the tooltip, lines split by a lone CR), "|", and a long
-// part (the status bar's text). Without "|" the text serves as both.
 enum class Tooltip
 {
     Hidden,
     Shown
 };
 
-void setHint(QWidget* control, const QString& hint, Tooltip tooltip);
+// Gives `control` its tool tip and status tip from one text: the tool tip (lines split by a
+// lone CR), "|", and the status tip, the long hint the status bar shows. Without "|" the text
+// serves as both. The tool tip is left alone unless `tooltip` is Shown.
+void setTips(QWidget* control, const QString& tips, Tooltip tooltip);
 
 // The long hint shown over `widget`: its own, or that of the nearest container with one.
 QString longHintOf(const QWidget* widget);

@@ -1,35 +1,12 @@
 #include "MessageDialog.h"
 
+#include "MessageSign.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScreen>
 #include <QStyle>
-
-namespace {
-
-// The information sign, drawn from its shapes at the screen's scale: the style's own is a
-// bitmap of one size, which a larger scale blurs. On a grid of 16 units, its stem falls on
-// whole pixels at the style's sizes.
-QPixmap informationSign(int size, qreal ratio, const QPalette& palette)
-{
-    QPixmap sign(QSize(size, size) * ratio);
-    sign.setDevicePixelRatio(ratio);
-    sign.fill(Qt::transparent);
-    QPainter painter(&sign);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 16.0, size / 16.0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette.color(QPalette::Highlight));
-    painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-    painter.setBrush(palette.color(QPalette::HighlightedText));
-    painter.drawEllipse(QPointF(8, 4.5), 1.25, 1.25);
-    painter.drawRect(QRectF(7, 7, 2, 5.5));
-    return sign;
-}
-
-} // namespace
 
 MessageDialog::MessageDialog(const QString& text, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
@@ -41,9 +18,9 @@ MessageDialog::MessageDialog(const QString& text, QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     auto* icon = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(
-        informationSign(style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this),
-                        devicePixelRatio(), palette()));
+        MessageSign::pixmap(QMessageBox::Information, iconSize, devicePixelRatio(), palette()));
     auto* message = new QLabel(text, this);
     message->setObjectName(QStringLiteral("Message"));
     auto* layout = new QHBoxLayout(this);

@@ -60,7 +60,7 @@ PreviewPanel::PreviewPanel(QWidget* parent)
     m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_preview->setPlainText(initialPreviewText());
-    setHint(m_preview,
+    setTips(m_preview,
             QStringLiteral("選択したフォントのプレビューです。\rマウスホイールの上下で、フォントサ"
                            "イズを指定できます。"
                            "|フォントのプレビュー(編集可)"),

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ErrorBoxText.h"
+#include "MessageSign.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -53,6 +54,7 @@ void Application::showException(const std::exception& error)
     }
     QMessageBox box(QMessageBox::Critical, applicationDisplayName(),
                     errorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok);
+    MessageSign::replaceIcon(&box);
     s_openBoxes.append(&box);
     box.exec();
     s_openBoxes.removeOne(&box);

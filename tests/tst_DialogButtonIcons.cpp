@@ -1,6 +1,8 @@
+#include "Application.h"
 #include "FontsTestMain.h"
 #include "InputPrompt.h"
 #include "OptionsDialog.h"
+#include "SessionFiles.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -8,8 +10,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-// OK and キャンセル show the desktop style's glyphs where its message boxes do, and only there,
-// in every dialog of the program.
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+// OK, キャンセル, はい and いいえ show the desktop style's glyphs where its message boxes do, and
+// only there, in every dialog and box of the program.
 namespace {
 
 // The desktop's style, putting glyphs on dialog buttons or not.
@@ -56,6 +62,26 @@ bool drawnAsExpected(QPushButton* button, QStyle::StandardPixmap glyph, bool sho
     // Drawn before its twin is made: drawing polishes it, which sets its font.
     const QImage drawn = pixelsOf(button);
     return drawn == drawnWith(button, icon);
+}
+
+// Runs `work`, which asks in a message box, and answers whether each of the box's `glyphs`
+// (a button and the style's glyph for it) is drawn as drawnAsExpected() wants it.
+bool boxDrawnAsExpected(
+    const std::function<void()>& work,
+    const QList<QPair<QMessageBox::StandardButton, QStyle::StandardPixmap>>& glyphs, bool shown)
+{
+    bool asExpected = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asExpected = std::all_of(glyphs.cbegin(), glyphs.cend(), [&](const auto& glyph) {
+                return drawnAsExpected(qobject_cast<QPushButton*>(box->button(glyph.first)),
+                                       glyph.second, shown);
+            });
+            box->done(0);
+        }
+    });
+    work();
+    return asExpected;
 }
 
 } // namespace
@@ -112,6 +138,15 @@ void tst_DialogButtonIcons::glyphsAsTheDesktopHasThem()
     QVERIFY(prompted);
     QVERIFY(okAsExpected);
     QVERIFY(cancelAsExpected);
+
+    SaveOutcome failedSave;
+    failedSave.errors = {QStringLiteral("x")};
+    QVERIFY(boxDrawnAsExpected([&] { failedSave.confirmClose(); },
+                               {{QMessageBox::Yes, QStyle::SP_DialogYesButton},
+                                {QMessageBox::No, QStyle::SP_DialogNoButton}},
+                               buttonsHaveIcons));
+    QVERIFY(boxDrawnAsExpected([] { Application::showException(std::runtime_error("x")); },
+                               {{QMessageBox::Ok, QStyle::SP_DialogOkButton}}, buttonsHaveIcons));
 }
 
 KALMORIA_TEST_MAIN(tst_DialogButtonIcons)
