@@ -27,6 +27,37 @@ int pixelSizeOf(QPainter& canvas)
     return qMax(1, qRound(font.pointSizeF() * dpi / 72));
 }
 
+// A sample as the list's texts are drawn: "&" underlines the character after it and "&&"
+// stands for one ampersand, as in a label.
+struct Mnemonics
+{
+    QString text;
+    QBitArray underlined; // by the index in `text`
+};
+
+Mnemonics withoutMarks(const QString& marked)
+{
+    Mnemonics result;
+    result.text.reserve(marked.size());
+    result.underlined.resize(marked.size());
+    bool underline = false;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        if (marked[i] == u'&' && !underline) {
+            if (i + 1 < marked.size() && marked[i + 1] == u'&') {
+                ++i; // "&&" is one ampersand
+            } else {
+                underline = true;
+                continue;
+            }
+        }
+        result.underlined.setBit(result.text.size(), underline);
+        result.text += marked[i];
+        underline = false;
+    }
+    result.underlined.resize(result.text.size());
+    return result;
+}
+
 } // namespace
 
 FontListDelegate::FontListDelegate(const QHeaderView* header, QObject* parent)
@@ -108,7 +139,9 @@ void FontListDelegate::drawSample(QPainter& canvas, const QRect& column, const S
         SampleRenderer::draw(canvas, column, *kept);
         return;
     }
-    auto* drawn = new SampleLine(m_renderer.render(face, style, column.size(), shown));
+    const Mnemonics line = withoutMarks(shown);
+    auto* drawn =
+        new SampleLine(m_renderer.render(face, style, column.size(), line.text, line.underlined));
     SampleRenderer::draw(canvas, column, *drawn);
     m_samples.insert(std::move(key), drawn, qMax<qsizetype>(1, drawn->ink.sizeInBytes()));
 }

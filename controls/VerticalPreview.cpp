@@ -443,8 +443,5 @@ const SampleLine& VerticalPreview::drawn(const Key& key)
     style.devicePixelRatio = key.devicePixelRatio;
     style.pen = key.pen;
     style.vertical = key.turned;
-    // "&" is a mnemonic mark to the renderer; doubled, it is the character itself.
-    QString text = key.text;
-    text.replace(u'&', QStringLiteral("&&"));
-    return *m_drawn.insert(key, m_renderer.render(m_face, style, key.cell, text));
+    return *m_drawn.insert(key, m_renderer.render(m_face, style, key.cell, key.text));
 }

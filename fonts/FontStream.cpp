@@ -7,9 +7,13 @@
 
 namespace {
 
-// Reads up to this size go through the block; a glyph's outline or a table's header is a
-// few hundred bytes.
+// Big enough that the neighbouring glyphs' outlines and metrics come with one read, small
+// enough that a sample's dozen glyphs do not read much more than they need.
 constexpr unsigned long kBlockSize = 16 * 1024;
+
+// A read this large is a whole table (a 'cmap', a CFF font's subroutines), copied once by
+// whoever asked for it: it goes straight to the caller.
+constexpr unsigned long kWholeRead = 4 * kBlockSize;
 
 qint64 nanoseconds(const timespec& time)
 {
@@ -32,7 +36,9 @@ FileIdentity FileIdentity::ofPath(const QByteArray& path)
     return ::stat(path.constData(), &info) == 0 ? of(info) : FileIdentity();
 }
 
-std::unique_ptr<FontStream> FontStream::open(const QByteArray& path)
+FontBlockCache::FontBlockCache(qsizetype maxBytes) : m_blocks(maxBytes) {}
+
+std::unique_ptr<FontStream> FontStream::open(const QByteArray& path, FontBlockCache& blocks)
 {
     struct stat info
     {
@@ -41,10 +47,11 @@ std::unique_ptr<FontStream> FontStream::open(const QByteArray& path)
     if (fd < 0) {
         return nullptr;
     }
-    return std::unique_ptr<FontStream>(new FontStream(fd, FileIdentity::of(info)));
+    return std::unique_ptr<FontStream>(new FontStream(fd, FileIdentity::of(info), blocks));
 }
 
-FontStream::FontStream(int fd, const FileIdentity& identity) : m_identity(identity)
+FontStream::FontStream(int fd, const FileIdentity& identity, FontBlockCache& blocks)
+    : m_identity(identity), m_cache(blocks)
 {
     m_stream.descriptor.value = fd;
     m_stream.pathname.pointer = this;
@@ -57,7 +64,7 @@ FontStream::~FontStream()
     ::close(int(m_stream.descriptor.value));
 }
 
-// FreeType's contract: a count of 0 is a seek, answering 0 when it succeeds; otherwise the
+// FreeType's contract: a count of 0 is a seek, returning 0 when it succeeds; otherwise the
 // bytes read, fewer than asked when the file has shrunk since it was opened.
 unsigned long FontStream::read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                                unsigned long count)
@@ -66,28 +73,52 @@ unsigned long FontStream::read(FT_Stream stream, unsigned long offset, unsigned 
         return offset <= stream->size ? 0 : 1;
     }
     auto* self = static_cast<FontStream*>(stream->pathname.pointer);
-    return count < kBlockSize ? self->readAhead(offset, buffer, count)
+    return count < kWholeRead ? self->readBlocks(offset, buffer, count)
                               : self->readFile(offset, buffer, count);
 }
 
-unsigned long FontStream::readAhead(unsigned long offset, unsigned char* buffer,
-                                    unsigned long count)
+QByteArray FontStream::bytes(quint64 offset, quint64 count)
 {
-    const auto held = static_cast<unsigned long>(m_block.size());
-    if (offset < m_blockOffset || offset + count > m_blockOffset + held) {
-        m_block.resize(qsizetype(kBlockSize));
-        const unsigned long got =
-            readFile(offset, reinterpret_cast<unsigned char*>(m_block.data()), kBlockSize);
-        m_block.resize(qsizetype(got));
-        m_blockOffset = offset;
+    if (offset >= m_stream.size) {
+        return {};
     }
-    const unsigned long available =
-        offset - m_blockOffset < static_cast<unsigned long>(m_block.size())
-            ? static_cast<unsigned long>(m_block.size()) - (offset - m_blockOffset)
-            : 0;
-    const unsigned long copied = qMin(count, available);
-    std::memcpy(buffer, m_block.constData() + (offset - m_blockOffset), copied);
-    return copied;
+    QByteArray result(qsizetype(qMin<quint64>(count, m_stream.size - offset)), Qt::Uninitialized);
+    result.resize(qsizetype(read(&m_stream, static_cast<unsigned long>(offset),
+                                 reinterpret_cast<unsigned char*>(result.data()),
+                                 static_cast<unsigned long>(result.size()))));
+    return result;
+}
+
+unsigned long FontStream::readBlocks(unsigned long offset, unsigned char* buffer,
+                                     unsigned long count)
+{
+    unsigned long done = 0;
+    while (done < count) {
+        const unsigned long at = offset + done;
+        const FontBlockCache::Key key{m_identity, at / kBlockSize};
+        QByteArray fresh;
+        const QByteArray* bytes = m_cache.m_blocks.object(key);
+        if (!bytes) {
+            fresh.resize(qsizetype(kBlockSize));
+            fresh.resize(qsizetype(readFile(key.block * kBlockSize,
+                                            reinterpret_cast<unsigned char*>(fresh.data()),
+                                            kBlockSize)));
+            bytes = &fresh;
+        }
+        const unsigned long within = at - key.block * kBlockSize;
+        const auto held = static_cast<unsigned long>(bytes->size());
+        const unsigned long copied = within < held ? qMin(count - done, held - within) : 0;
+        std::memcpy(buffer + done, bytes->constData() + within, copied);
+        done += copied;
+        // Kept after the copy: inserting may drop the block `bytes` points to.
+        if (bytes == &fresh && !fresh.isEmpty()) {
+            m_cache.m_blocks.insert(key, new QByteArray(std::move(fresh)), qsizetype(held));
+        }
+        if (held < kBlockSize) {
+            break; // the end of the file, or of what could be read
+        }
+    }
+    return done;
 }
 
 unsigned long FontStream::readFile(unsigned long offset, unsigned char* buffer,

@@ -4,6 +4,7 @@
 #include "VerticalFace.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPainter>
 #include <QRect>
 
@@ -18,8 +19,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <list>
 
 namespace {
@@ -73,18 +76,131 @@ void* countedRealloc(FT_Memory memory, long, long newSize, void* block)
     return moved;
 }
 
-// One open face. FreeType draws its glyphs, reading the file through its stream; HarfBuzz shapes
-// with copies of the OpenType tables it asks for, or, for a face without them (BDF, PCF),
-// through FreeType.
+// FreeType's open face: it draws the glyphs, reading the file through its stream. Faces of one
+// collection whose outlines, metrics and every other table FreeType draws with are the same
+// bytes share one: opening a CJK face costs FreeType a few megabytes of reads and parsing.
+struct Outlines
+{
+    std::unique_ptr<FontStream> file;
+    FT_Face ft = nullptr;
+    FT_F26Dot6 charSize = 0; // of an outline face, as last set
+    int strike = -1;         // of a bitmap face, as last selected
+
+    Outlines() = default;
+    Outlines(const Outlines&) = delete;
+    Outlines& operator=(const Outlines&) = delete;
+    ~Outlines()
+    {
+        if (ft) {
+            FT_Done_Face(ft);
+        }
+    }
+};
+
+// Where one face's tables lie in its file; empty when the file is not an OpenType font or
+// collection that FreeType reads as it is (WOFF is unpacked by FreeType).
+using TableDirectory = QHash<quint32, std::pair<quint64, quint64>>;
+
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData()) + at;
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+}
+
+TableDirectory tableDirectory(FontStream& file, int index)
+{
+    const int face = index & 0xffff;
+    QByteArray header = file.bytes(0, 12);
+    if (header.size() < 12) {
+        return {};
+    }
+    quint64 at = 0;
+    if (header.startsWith("ttcf")) {
+        const QByteArray offset = file.bytes(12 + 4 * quint64(face), 4);
+        if (quint32(face) >= bigEndian32(header, 8) || offset.size() < 4) {
+            return {};
+        }
+        at = bigEndian32(offset, 0);
+        header = file.bytes(at, 12);
+    } else if (face != 0) {
+        return {};
+    }
+    const quint32 version = header.size() < 12 ? 0 : bigEndian32(header, 0);
+    if (version != 0x00010000 && version != HB_TAG('O', 'T', 'T', 'O') &&
+        version != HB_TAG('t', 'r', 'u', 'e')) {
+        return {};
+    }
+    const quint32 count = bigEndian32(header, 4) >> 16;
+    const QByteArray records = file.bytes(at + 12, 16 * quint64(count));
+    if (records.size() < qsizetype(16 * count)) {
+        return {};
+    }
+    TableDirectory tables;
+    const auto size = quint64(file.identity().size);
+    for (quint32 i = 0; i < count; ++i) {
+        const quint64 offset = bigEndian32(records, 16 * i + 8);
+        const quint64 length = bigEndian32(records, 16 * i + 12);
+        if (offset + length <= size) {
+            tables.insert(bigEndian32(records, 16 * i), {offset, length});
+        }
+    }
+    return tables;
+}
+
+// What FreeType draws a face with: every table but those of shaping and naming, small ones by
+// their bytes (each face of a collection has its own 'head' and 'OS/2', which differ in dates,
+// checksums and coverage bits), large ones by where they lie. Two faces of one file with the
+// same drawing tables draw each glyph alike.
+QByteArray drawingTables(FontStream& file, const TableDirectory& tables)
+{
+    static const QSet<quint32> notDrawn = {
+        HB_TAG('c', 'm', 'a', 'p'), HB_TAG('n', 'a', 'm', 'e'), HB_TAG('G', 'S', 'U', 'B'),
+        HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'), HB_TAG('B', 'A', 'S', 'E'),
+        HB_TAG('D', 'S', 'I', 'G')};
+    QList<quint32> tags = tables.keys();
+    std::sort(tags.begin(), tags.end());
+    QByteArray drawing;
+    for (const quint32 tag : tags) {
+        if (notDrawn.contains(tag)) {
+            continue;
+        }
+        const auto [offset, length] = tables.value(tag);
+        drawing.append(reinterpret_cast<const char*>(&tag), sizeof tag);
+        if (length > 256) {
+            drawing.append(reinterpret_cast<const char*>(&offset), sizeof offset);
+            drawing.append(reinterpret_cast<const char*>(&length), sizeof length);
+            continue;
+        }
+        QByteArray bytes = file.bytes(offset, length);
+        const auto blank = [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < qMin(to, bytes.size()); ++i) {
+                bytes[i] = 0;
+            }
+        };
+        if (tag == HB_TAG('h', 'e', 'a', 'd')) {
+            blank(8, 12);  // checkSumAdjustment
+            blank(20, 36); // created, modified
+        } else if (tag == HB_TAG('O', 'S', '/', '2')) {
+            blank(42, 58); // ulUnicodeRange1-4
+            blank(78, 86); // ulCodePageRange1-2
+        }
+        drawing.append(bytes);
+    }
+    return drawing;
+}
+
+// One face as the rows see it: FreeType's outlines, perhaps shared, and HarfBuzz's view of the
+// face's own tables, copies of those it asks for; a face without them (BDF, PCF) HarfBuzz
+// shapes through FreeType.
 struct Face
 {
     FileIdentity identity; // of the file it was opened from, or of what stood in its place
-    std::unique_ptr<FontStream> file;
-    FT_Face ft = nullptr;
+    std::shared_ptr<Outlines> outlines;
+    FT_Face ft = nullptr; // the outlines'
     hb_font_t* hb = nullptr;
     bool shapesThroughFreeType = false;
-    FT_F26Dot6 charSize = 0; // of an outline face, as last set
-    int strike = -1;         // of a bitmap face, as last selected
+    FT_F26Dot6 hbCharSize = 0; // HarfBuzz's scale, as last set
+    int hbStrike = -1;
 
     Face() = default;
     Face(const Face&) = delete;
@@ -94,14 +210,23 @@ struct Face
         if (hb) {
             hb_font_destroy(hb);
         }
-        if (ft) {
-            FT_Done_Face(ft);
-        }
     }
 };
 
-// A table HarfBuzz asked for, copied from the file through FreeType's stream; its bytes are
-// counted with FreeType's heap.
+// Where HarfBuzz's tables come from: the face's own, read from its file where its directory
+// says, or FreeType's when there is no such directory.
+struct TableSource
+{
+    std::shared_ptr<Outlines> outlines;
+    TableDirectory directory;
+};
+
+void forgetTables(void* user)
+{
+    delete static_cast<TableSource*>(user);
+}
+
+// A table HarfBuzz asked for, copied from the file; its bytes are counted with FreeType's heap.
 struct TableCopy
 {
     FT_Memory memory;
@@ -119,16 +244,30 @@ void freeTable(void* user)
 
 hb_blob_t* copyTable(hb_face_t*, hb_tag_t tag, void* user)
 {
-    const auto face = static_cast<FT_Face>(user);
+    const auto* source = static_cast<const TableSource*>(user);
+    const FT_Face face = source->outlines->ft;
+    const bool own = !source->directory.isEmpty();
+    const auto found = source->directory.constFind(tag);
     FT_ULong length = 0;
-    // Tag 0 would be the whole file, which shaping never needs.
-    if (tag == HB_TAG_NONE || FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 ||
-        length == 0 || length > INT_MAX) {
+    if (own) {
+        length = found == source->directory.cend() ? 0 : FT_ULong(found->second);
+    } else if (tag == HB_TAG_NONE || // the whole file, which shaping never needs
+               FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0) {
+        return nullptr;
+    }
+    if (length == 0 || length > INT_MAX) {
         return nullptr;
     }
     auto* copy = new TableCopy{face->memory, face->memory->alloc(face->memory, long(length))};
-    if (!copy->bytes ||
-        FT_Load_Sfnt_Table(face, tag, 0, static_cast<FT_Byte*>(copy->bytes), &length) != 0) {
+    bool read = false;
+    if (copy->bytes && own) {
+        const QByteArray bytes = source->outlines->file->bytes(found->first, length);
+        read = bytes.size() == qsizetype(length);
+        std::memcpy(copy->bytes, bytes.constData(), size_t(bytes.size()));
+    } else if (copy->bytes) {
+        read = FT_Load_Sfnt_Table(face, tag, 0, static_cast<FT_Byte*>(copy->bytes), &length) == 0;
+    }
+    if (!read) {
         freeTable(copy); // a file cut short since it was opened: HarfBuzz goes without
         return nullptr;
     }
@@ -136,10 +275,10 @@ hb_blob_t* copyTable(hb_face_t*, hb_tag_t tag, void* user)
                           HB_MEMORY_MODE_WRITABLE, copy, freeTable);
 }
 
-// HarfBuzz's view of an OpenType face that FreeType has open, which must outlive it.
-hb_font_t* openTypeFont(FT_Face ft, int index)
+// HarfBuzz's view of an OpenType face, which keeps the outlines it reads through open.
+hb_font_t* openTypeFont(TableSource* source, int index)
 {
-    hb_face_t* face = hb_face_create_for_tables(copyTable, ft, nullptr);
+    hb_face_t* face = hb_face_create_for_tables(copyTable, source, forgetTables);
     hb_font_t* font = hb_font_create(face);
     hb_face_destroy(face);
     // fontconfig's and FreeType's named instances count from 1; HarfBuzz's from 0.
@@ -254,34 +393,6 @@ void blend(QImage& line, const QImage& glyph, QPoint at, bool turned, QPoint ori
     }
 }
 
-// The text without its mnemonic marks, and which of its characters are underlined.
-struct Mnemonics
-{
-    QString text;
-    QList<bool> underlined;
-};
-
-Mnemonics withoutMarks(const QString& text)
-{
-    Mnemonics result;
-    result.text.reserve(text.size());
-    bool underline = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && !underline) {
-            if (i + 1 < text.size() && text[i + 1] == u'&') {
-                ++i; // "&&" is one ampersand
-            } else {
-                underline = true;
-                continue;
-            }
-        }
-        result.text += text[i];
-        result.underlined.append(underline);
-        underline = false;
-    }
-    return result;
-}
-
 } // namespace
 
 class SampleRenderer::Private
@@ -313,21 +424,39 @@ public:
 
     Face& faceFor(const FaceFile& file);
     SampleLine render(const SampleFace& sample, const SampleStyle& style, const QSize& size,
-                      const QString& text);
+                      const QString& text, const QBitArray& underlined);
 
     qsizetype bytes() const
     {
-        return m_memory.bytes + kHarfBuzzBytesPerFace * qsizetype(m_faces.size());
+        return m_memory.bytes + kHarfBuzzBytesPerFace * qsizetype(m_faces.size()) +
+               m_blocks.bytes();
     }
 
     int m_opened = 0;
     std::list<std::pair<FaceFile, std::unique_ptr<Face>>> m_faces; // most recently used first
 
 private:
+    // Faces of one file that FreeType draws alike.
+    struct SharedOutlines
+    {
+        FileIdentity file;
+        int instance;
+        QByteArray drawing;
+        friend bool operator==(const SharedOutlines&, const SharedOutlines&) = default;
+        friend size_t qHash(const SharedOutlines& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.file, key.instance, key.drawing);
+        }
+    };
+
     std::unique_ptr<Face> open(const FaceFile& file);
+    std::shared_ptr<Outlines> outlinesFor(const FaceFile& file, TableDirectory& directory);
     void trim();
 
     CountedMemory m_memory;
+    FontBlockCache m_blocks{2 * 1024 * 1024};
+    // What the kept faces' outlines are shared by; no more entries than kept faces.
+    QHash<SharedOutlines, std::weak_ptr<Outlines>> m_outlines;
     FT_Library m_library = nullptr;
     hb_buffer_t* m_buffer = nullptr;
     QHash<FaceFile, decltype(m_faces)::iterator> m_index;
@@ -339,21 +468,55 @@ std::unique_ptr<Face> SampleRenderer::Private::open(const FaceFile& file)
 {
     ++m_opened;
     auto face = std::make_unique<Face>();
-    face->file = FontStream::open(file.path);
-    face->identity = face->file ? face->file->identity() : FileIdentity::ofPath(file.path);
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = face->file ? face->file->stream() : nullptr;
-    if (!face->file || !m_library ||
-        FT_Open_Face(m_library, &args, FT_Long(file.index), &face->ft) != 0) {
-        face->ft = nullptr;
-        face->file.reset(); // nothing to draw with: an empty sample, never another face
+    TableDirectory directory;
+    face->outlines = outlinesFor(file, directory);
+    if (!face->outlines->ft) {
+        // Nothing to draw with: an empty sample, never another face.
+        face->identity = face->outlines->file ? face->outlines->file->identity()
+                                              : FileIdentity::ofPath(file.path);
+        face->outlines.reset();
         return face;
     }
+    face->identity = face->outlines->file->identity();
+    face->ft = face->outlines->ft;
     face->shapesThroughFreeType = !FT_IS_SFNT(face->ft);
-    face->hb = face->shapesThroughFreeType ? hb_ft_font_create_referenced(face->ft)
-                                           : openTypeFont(face->ft, file.index);
+    face->hb = face->shapesThroughFreeType
+                   ? hb_ft_font_create_referenced(face->ft)
+                   : openTypeFont(new TableSource{face->outlines, std::move(directory)},
+                                  file.index);
     return face;
+}
+
+// The outlines of a kept face of the same file that draws alike, or the face's own; `directory`
+// is where the face's tables lie, when the file says so.
+std::shared_ptr<Outlines> SampleRenderer::Private::outlinesFor(const FaceFile& file,
+                                                               TableDirectory& directory)
+{
+    auto outlines = std::make_shared<Outlines>();
+    outlines->file = FontStream::open(file.path, m_blocks);
+    if (!outlines->file || !m_library) {
+        return outlines;
+    }
+    directory = tableDirectory(*outlines->file, file.index);
+    SharedOutlines key;
+    if (!directory.isEmpty()) {
+        key = {outlines->file->identity(), file.index >> 16,
+               drawingTables(*outlines->file, directory)};
+        if (auto shared = m_outlines.value(key).lock()) {
+            return shared;
+        }
+    }
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = outlines->file->stream();
+    if (FT_Open_Face(m_library, &args, FT_Long(file.index), &outlines->ft) != 0) {
+        outlines->ft = nullptr;
+        return outlines;
+    }
+    if (!directory.isEmpty()) {
+        m_outlines.insert(key, outlines);
+    }
+    return outlines;
 }
 
 // A face is opened once and kept while it is among the most recently used; one that cannot be
@@ -384,6 +547,7 @@ void SampleRenderer::Private::trim()
         m_index.remove(m_faces.back().first);
         m_faces.pop_back();
     }
+    m_outlines.removeIf([](const auto& shared) { return shared.value().expired(); });
 }
 
 namespace {
@@ -427,8 +591,12 @@ LineMetrics prepare(Face& face, const SampleStyle& style)
     metrics.devicePixelRatio = style.devicePixelRatio;
     if (FT_IS_SCALABLE(ft)) {
         const auto charSize = FT_F26Dot6(std::lround(devicePixels * 64));
-        if (face.charSize != charSize && FT_Set_Char_Size(ft, 0, charSize, 72, 72) == 0) {
-            face.charSize = charSize;
+        if (face.outlines->charSize != charSize &&
+            FT_Set_Char_Size(ft, 0, charSize, 72, 72) == 0) {
+            face.outlines->charSize = charSize;
+        }
+        if (face.hbCharSize != charSize && face.outlines->charSize == charSize) {
+            face.hbCharSize = charSize;
             if (face.shapesThroughFreeType) {
                 hb_ft_font_changed(face.hb);
             } else {
@@ -446,8 +614,11 @@ LineMetrics prepare(Face& face, const SampleStyle& style)
                 metrics.devicePixelRatio = 1;
             }
         }
-        if (face.strike != strike && FT_Select_Size(ft, strike) == 0) {
-            face.strike = strike;
+        if (face.outlines->strike != strike && FT_Select_Size(ft, strike) == 0) {
+            face.outlines->strike = strike;
+        }
+        if (face.hbStrike != strike && face.outlines->strike == strike) {
+            face.hbStrike = strike;
             if (face.shapesThroughFreeType) {
                 hb_ft_font_changed(face.hb);
             } else {
@@ -498,7 +669,8 @@ void mapSymbols(hb_font_t* font, QString& text)
 } // namespace
 
 SampleLine SampleRenderer::Private::render(const SampleFace& sample, const SampleStyle& style,
-                                           const QSize& size, const QString& text)
+                                           const QSize& size, const QString& text,
+                                           const QBitArray& underlined)
 {
     const FaceFile* file =
         sample.nearest(int(std::lround(style.pixelSize * style.devicePixelRatio)));
@@ -506,18 +678,18 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
         return {};
     }
     Face& face = faceFor(*file);
-    if (!face.ft) {
+    if (!face.outlines) {
         return {};
     }
     const LineMetrics metrics = prepare(face, style);
-    Mnemonics line = withoutMarks(SampleRenderer::shownPart(text, style, size.width()));
+    QString line = SampleRenderer::shownPart(text, style, size.width());
     if (style.symbol) {
-        mapSymbols(face.hb, line.text);
+        mapSymbols(face.hb, line);
     }
 
     hb_buffer_clear_contents(m_buffer);
-    hb_buffer_add_utf16(m_buffer, reinterpret_cast<const uint16_t*>(line.text.utf16()),
-                        int(line.text.size()), 0, int(line.text.size()));
+    hb_buffer_add_utf16(m_buffer, reinterpret_cast<const uint16_t*>(line.utf16()),
+                        int(line.size()), 0, int(line.size()));
     hb_buffer_guess_segment_properties(m_buffer);
     // An "@" face is a face for vertical text: its vertical forms, turned.
     const hb_feature_t vertical{HB_TAG('v', 'e', 'r', 't'), 1, HB_FEATURE_GLOBAL_START,
@@ -553,7 +725,7 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
     unsigned cluster = ~0u;
     bool turned = false;
     const QBitArray turnedOnes =
-        style.vertical ? VerticalFace::turnedCharacters(line.text) : QBitArray();
+        style.vertical ? VerticalFace::turnedCharacters(line) : QBitArray();
     // Each turned character takes a cell an em wide, with the line's height centred on it; the
     // others keep their own advance, upright.
     const auto clusterAdvance = [&](unsigned first) {
@@ -626,7 +798,7 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
             blend(image, glyph, glyphOrigin + corner, turned, origin, ink);
         }
         const auto offset = qsizetype(glyphs[i].cluster);
-        if (offset < line.underlined.size() && line.underlined[offset]) {
+        if (offset < underlined.size() && underlined.testBit(offset)) {
             const int right = int(std::lround((along + positions[i].x_advance) * scale));
             const int left = int(std::lround(along * scale));
             QImage bar(qMax(1, right - left), metrics.underlineHeight,
@@ -666,9 +838,10 @@ QString SampleRenderer::shownPart(const QString& text, const SampleStyle& style,
 }
 
 SampleLine SampleRenderer::render(const SampleFace& face, const SampleStyle& style,
-                                  const QSize& size, const QString& text)
+                                  const QSize& size, const QString& text,
+                                  const QBitArray& underlined)
 {
-    return d->render(face, style, size, text);
+    return d->render(face, style, size, text, underlined);
 }
 
 void SampleRenderer::draw(QPainter& painter, const QRect& rect, const SampleLine& line)

@@ -2,6 +2,7 @@
 
 #include "SampleFace.h"
 
+#include <QBitArray>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -40,6 +41,8 @@ struct SampleLine
 // strike. A file that cannot be opened or read draws nothing, and one that changed since its
 // face was opened is opened again. Faces stay open in a cache bounded by count and by the
 // bytes they hold: by default the last two, as the rows' pixels are kept by whoever draws them.
+// The faces of one collection that FreeType draws alike share its face while one is kept, and
+// what the files give in small reads is kept in blocks, within the same bytes.
 class SampleRenderer
 {
 public:
@@ -49,20 +52,24 @@ public:
     SampleRenderer& operator=(const SampleRenderer&) = delete;
 
     // `text` as one line in `face`, in a rectangle of `size` logical pixels: from its left
-    // edge, centred vertically, cut at its edges. "&" underlines the character after it and
-    // "&&" stands for one ampersand, as in a label. Only shownPart() of the text is shaped.
+    // edge, centred vertically, cut at its edges; the characters whose bits are set in
+    // `underlined` (by their index in `text`) are underlined. Only shownPart() of the text is
+    // shaped.
     SampleLine render(const SampleFace& face, const SampleStyle& style, const QSize& size,
-                      const QString& text);
+                      const QString& text, const QBitArray& underlined = {});
     // The first characters of `text` that can show in a line `width` logical pixels wide, at
     // most a few hundred: what render() draws of it.
     static QString shownPart(const QString& text, const SampleStyle& style, int width);
     // `line` drawn into `rect`, the rectangle it was rendered for.
     static void draw(QPainter& painter, const QRect& rect, const SampleLine& line);
 
-    // How many times a face was opened: once per face while the cache keeps it.
+    // How many times a face was opened: once per face while the cache keeps it. Kept for the
+    // benchmarks, which report what a page of rows opens and holds.
     int facesOpened() const;
+    // The faces open now. Kept for the benchmarks too.
     int facesKept() const;
-    // What the kept faces hold: FreeType's heap, counted, and an allowance for HarfBuzz's.
+    // What the kept faces hold: FreeType's heap, counted, an allowance for HarfBuzz's, and the
+    // blocks of their files read. Kept for the benchmarks too.
     qsizetype bytesKept() const;
 
 private:

@@ -338,6 +338,8 @@ void tst_PreviewPane::composedTextDrawnAtTheCaret_data()
         << vertical << QStringLiteral("あ") << QString() << QStringLiteral("いア") << 3;
     QTest::newRow("\"@\", a letter and kana before kanji")
         << vertical << QString() << QStringLiteral("日本") << QStringLiteral("Aう") << 3;
+    QTest::newRow("\"@\", an ampersand is no mark")
+        << vertical << QStringLiteral("A") << QStringLiteral("B") << QStringLiteral("あ&") << 1;
     QTest::newRow("\"@\", in the second line")
         << vertical << QStringLiteral("ABC\nア") << QStringLiteral("b") << QStringLiteral("日い")
         << 3;

@@ -2,6 +2,7 @@
 #include "SampleRenderer.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -91,6 +92,67 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+quint32 bigEndian(const QByteArray& bytes, qsizetype at)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + at);
+}
+
+QByteArray bigEndianBytes(quint32 value, int size = 4)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = char(value >> (8 * (size - 1 - i)));
+    }
+    return bytes;
+}
+
+// A collection of two faces of `outlines`: the first its own, the second with the 'cmap' of
+// `characters`, every other table shared, as the faces of a CJK collection share theirs.
+QByteArray collectionSharingOutlines(const QByteArray& outlines, const QByteArray& characters)
+{
+    const auto tables = [](const QByteArray& font) {
+        QList<std::pair<quint32, QByteArray>> result;
+        const int count = int(bigEndian(font, 4) >> 16);
+        for (int i = 0; i < count; ++i) {
+            const qsizetype record = 12 + 16 * i;
+            result.append({bigEndian(font, record),
+                           font.mid(bigEndian(font, record + 8), bigEndian(font, record + 12))});
+        }
+        return result;
+    };
+    const auto shared = tables(outlines);
+    QByteArray cmap;
+    for (const auto& [tag, bytes] : tables(characters)) {
+        if (tag == qFromBigEndian<quint32>("cmap")) {
+            cmap = bytes;
+        }
+    }
+    const int directory = 12 + 16 * int(shared.size());
+    QByteArray data;
+    QList<quint32> offsets;
+    const int dataStart = 20 + 2 * directory;
+    for (const auto& table : shared) {
+        offsets.append(quint32(dataStart + data.size()));
+        data += table.second + QByteArray((4 - table.second.size() % 4) % 4, '\0');
+    }
+    const auto cmapOffset = quint32(dataStart + data.size());
+    data += cmap;
+    QByteArray file = "ttcf" + bigEndianBytes(0x00010000) + bigEndianBytes(2) +
+                      bigEndianBytes(20) + bigEndianBytes(20 + directory);
+    for (const bool ownCmap : {false, true}) {
+        file += outlines.left(12);
+        for (qsizetype i = 0; i < shared.size(); ++i) {
+            const bool isCmap = shared[i].first == qFromBigEndian<quint32>("cmap");
+            file += bigEndianBytes(shared[i].first) + bigEndianBytes(0);
+            file += ownCmap && isCmap
+                        ? bigEndianBytes(cmapOffset) + bigEndianBytes(quint32(cmap.size()))
+                        : bigEndianBytes(offsets[i]) +
+                              bigEndianBytes(quint32(shared[i].second.size()));
+        }
+    }
+    return file + data;
+}
+
 enum class Change
 {
     Truncated,
@@ -119,6 +181,7 @@ private Q_SLOTS:
     void penColourAndCutAtTheCell();
     void opensEachFaceOncePerCacheLifetime();
     void cacheIsBoundedByCountAndBytes();
+    void facesOfOneCollectionDrawAsAlone();
     void fileChangedUnderItsFace_data();
     void fileChangedUnderItsFace();
     void survivesFileChangingWhileDrawing();
@@ -338,6 +401,26 @@ void tst_SampleRenderer::cacheIsBoundedByCountAndBytes()
     QVERIFY(!byBytes.render(greek, styleOf(), kCell, QStringLiteral("A")).isNull());
     QCOMPARE(draw(byBytes, mincho), 3);
     QVERIFY(byBytes.bytesKept() > 0);
+}
+
+// The second face draws the first one's glyphs through its own 'cmap': drawn after the first,
+// which FreeType's face it shares, it looks as it does drawn alone.
+void tst_SampleRenderer::facesOfOneCollectionDrawAsAlone()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shared.ttc"));
+    QVERIFY(overwrite(path,
+                      collectionSharingOutlines(contentsOf(kFixtureFonts + "/kalmoria-mincho.ttf"),
+                                                contentsOf(kFixtureFonts + "/kalmoria-western.ttf"))));
+    const QString text = QStringLiteral("Aあい日");
+    SampleRenderer alone;
+    const QImage second = drawn(alone, faceOf(path, 1), text);
+    SampleRenderer renderer;
+    const QImage first = drawn(renderer, faceOf(path, 0), text);
+    QVERIFY(first != second);
+    QCOMPARE(first, drawn(alone, faceOf(kFixtureFonts + "/kalmoria-mincho.ttf"), text));
+    QCOMPARE(drawn(renderer, faceOf(path, 1), text), second);
+    QCOMPARE(drawn(renderer, faceOf(path, 0), text), first);
 }
 
 void tst_SampleRenderer::fileChangedUnderItsFace_data()
