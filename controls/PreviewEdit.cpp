@@ -66,13 +66,19 @@ int PreviewEdit::pixelsPerInch() const
     return logicalDpiY() > 0 ? logicalDpiY() : 96;
 }
 
-void PreviewEdit::setFace(const QString& face, quint8 charset, const SampleFace& sample)
+void PreviewEdit::setFace(const QString& face, quint8 charset,
+                          const ApplicationFonts::PreparedFace& prepared)
 {
     m_face = face;
     m_charset = charset;
-    m_sample = sample;
-    m_faceFont = QtFonts::faceFont(face, sample);
+    m_sample = prepared.face;
+    m_faceFont = QtFonts::faceFont(face, prepared);
     applyFont();
+}
+
+void PreviewEdit::setFace(const QString& face, quint8 charset, const SampleFace& sample)
+{
+    setFace(face, charset, ApplicationFonts::prepare(sample));
 }
 
 void PreviewEdit::applyFont()

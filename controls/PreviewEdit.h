@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SampleFace.h"
+#include "ApplicationFonts.h"
 
 #include <QPlainTextEdit>
 
@@ -29,8 +29,10 @@ public:
     // Points as read back from the height, rounded.
     int pointSize() const;
 
-    // `sample` is the face the font list drew the family with: the preview draws that face,
-    // given to Qt from a copy of its file. Without one, Qt finds the face by its name.
+    // `prepared` is the face the font list drew the family with, read for Qt: the preview draws
+    // that face. Without one, Qt finds the face by its name.
+    void setFace(const QString& face, quint8 charset, const ApplicationFonts::PreparedFace& prepared);
+    // The same with `sample` read here and now.
     void setFace(const QString& face, quint8 charset, const SampleFace& sample = {});
     void setCharacterHeight(int height);
     // No bounds (PointSize::toCharacterHeight).

@@ -1,5 +1,6 @@
 #include "PreviewPanel.h"
 
+#include "ApplicationFontLoader.h"
 #include "BevelLabel.h"
 #include "Hints.h"
 #include "PreviewEdit.h"
@@ -8,6 +9,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Longer than the gap between a held key's repeats on any desktop (25 to 40 a second), so a
+// family shown within it means that keys keep coming.
+constexpr std::chrono::milliseconds kSettleTime{50};
 
 QString initialPreviewText()
 {
@@ -34,8 +39,14 @@ QString initialPreviewText()
 } // namespace
 
 PreviewPanel::PreviewPanel(QWidget* parent)
-    : QFrame(parent), m_familyLabel(new BevelLabel(this)), m_preview(new PreviewEdit(this))
+    : QFrame(parent), m_familyLabel(new BevelLabel(this)), m_preview(new PreviewEdit(this)),
+      m_loader(new ApplicationFontLoader(this))
 {
+    m_settling.setSingleShot(true);
+    m_settling.setInterval(kSettleTime);
+    connect(&m_settling, &QTimer::timeout, this, &PreviewPanel::showWhenSettled);
+    connect(m_loader, &ApplicationFontLoader::loaded, this, &PreviewPanel::faceLoaded);
+
     setObjectName(QStringLiteral("ViewPanel"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setLineWidth(2);
@@ -75,6 +86,33 @@ PreviewPanel::PreviewPanel(QWidget* parent)
 
 void PreviewPanel::showFamily(const QString& family, quint8 charset, const SampleFace& sample)
 {
-    m_preview->setFace(family, charset, sample);
     m_familyLabel->setText(family);
+    m_family = family;
+    m_charset = charset;
+    m_sample = sample;
+    m_loaded.reset();
+    if (m_sinceLastFamily.isValid() && m_sinceLastFamily.elapsed() < kSettleTime.count()) {
+        m_settling.start();
+    }
+    m_sinceLastFamily.start();
+    if (sample.isNull()) {
+        faceLoaded({});
+    } else {
+        m_loader->load(sample);
+    }
+}
+
+void PreviewPanel::faceLoaded(const ApplicationFonts::PreparedFace& prepared)
+{
+    if (prepared.face == m_sample) { // not a family passed over
+        m_loaded = prepared;
+        showWhenSettled();
+    }
+}
+
+void PreviewPanel::showWhenSettled()
+{
+    if (m_loaded && !m_settling.isActive()) {
+        m_preview->setFace(m_family, m_charset, *std::exchange(m_loaded, std::nullopt));
+    }
 }

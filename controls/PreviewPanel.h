@@ -1,9 +1,14 @@
 #pragma once
 
-#include "SampleFace.h"
+#include "ApplicationFonts.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
+#include <QTimer>
 
+#include <optional>
+
+class ApplicationFontLoader;
 class BevelLabel;
 class PreviewEdit;
 
@@ -16,10 +21,22 @@ public:
     explicit PreviewPanel(QWidget* parent = nullptr);
 
     PreviewEdit* preview() const { return m_preview; }
-    // Names the family above the preview and draws the preview in it.
+    // Names the family above the preview at once, and draws the preview in it once its face
+    // is read, on a thread of its own, and the selection has come to rest: while the user holds
+    // a key that moves the selection, the families passed over are never read nor drawn.
     void showFamily(const QString& family, quint8 charset, const SampleFace& sample);
 
 private:
+    void faceLoaded(const ApplicationFonts::PreparedFace& prepared);
+    void showWhenSettled();
+
     BevelLabel* m_familyLabel;
     PreviewEdit* m_preview;
+    ApplicationFontLoader* m_loader;
+    QElapsedTimer m_sinceLastFamily;
+    QTimer m_settling;
+    QString m_family;
+    quint8 m_charset = 0;
+    SampleFace m_sample;
+    std::optional<ApplicationFonts::PreparedFace> m_loaded;
 };

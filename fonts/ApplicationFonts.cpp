@@ -20,31 +20,28 @@ bool hasGuiApplication()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// A font file as Qt holds it: what it was given and the family of each face.
-struct Copy
+// A file of the face Qt holds: what it was given and the family of each face.
+struct Given
 {
-    QByteArray path;
-    qint64 modified = 0;
-    int face = -1; // the one face of a collection the copy holds; -1: every face of the file
-    int id = -1;   // Qt's; -1 when the file could not be read or Qt took nothing from it
-    qint64 bytes = 0;
-    QByteArray privateCopy; // a big file's copy on disk, removed with it
+    FaceFile file;
+    int face = -1;
+    int id = -1; // Qt's; -1 when Qt took nothing from it
+    QByteArray privateCopy;
     QStringList families;
 };
 
-// The copies given to Qt, the most recently asked for first.
-QList<Copy>& copies()
+// The files of the face Qt holds now.
+QList<Given>& given()
 {
-    static QList<Copy> given;
-    return given;
+    static QList<Given> files;
+    return files;
 }
 
 // Makes the font collection `data` face `index` as a font file of its own: its table
 // directory copied to the front, over the collection's header, its tables left where they are
-// (their offsets count from the file's start). Qt reads every face of a file it is given, and
-// reads all its copies again each time one is added: one face is a tenth of a CJK
-// collection's cost. Answers false, leaving `data` as it is, when it is no collection or its
-// tables begin too early to make room.
+// (their offsets count from the file's start). Qt reads every face of a file it is given: one
+// face is a tenth of a CJK collection's cost. Returns false, leaving `data` as it is, when it
+// is no collection or its tables begin too early to make room.
 bool keepOneFace(QByteArray& data, int index)
 {
     if (!data.startsWith("ttcf")) {
@@ -59,8 +56,8 @@ bool keepOneFace(QByteArray& data, int index)
     return true;
 }
 
-// The big files' private copies. Each is removed once the preview lets it go; what an earlier
-// run left goes within a day.
+// The big files' private copies. Each is removed once Qt lets it go; what an earlier run left
+// goes within a day.
 const PrivateFontCopies& bigFileCopies()
 {
     static const PrivateFontCopies copies = [] {
@@ -71,96 +68,98 @@ const PrivateFontCopies& bigFileCopies()
     return copies;
 }
 
-// Gives Qt `file`'s font: a copy in memory (one face of a collection), or, for a file larger
-// than a copy in memory may be, a private copy on disk (the file itself when only a package
-// upgrade may change it), which Qt then maps.
-void give(Copy& copy, const FaceFile& file)
+ApplicationFonts::PreparedFile prepareFile(const FaceFile& file)
 {
+    ApplicationFonts::PreparedFile prepared;
+    prepared.file = file;
     if (QFileInfo(QFile::decodeName(file.path)).size() > ApplicationFonts::MaximumCopy) {
-        const bool mayChange = PrivateFontCopies::needsCopy(file.path);
-        copy.privateCopy = mayChange ? bigFileCopies().copyOf(file.path) : QByteArray();
-        const QByteArray mapped = mayChange ? copy.privateCopy : file.path;
-        if (!mapped.isEmpty()) {
-            copy.id = QFontDatabase::addApplicationFont(QFile::decodeName(mapped));
-            copy.bytes = QFileInfo(QFile::decodeName(mapped)).size();
+        if (PrivateFontCopies::needsCopy(file.path)) {
+            prepared.privateCopy = bigFileCopies().copyOf(file.path);
+            prepared.mapped = prepared.privateCopy;
+        } else {
+            prepared.mapped = file.path;
         }
-    } else {
-        QByteArray data =
-            readRegularFile(file.path, ApplicationFonts::MaximumCopy).value_or(QByteArray());
-        if (keepOneFace(data, file.index & 0xFFFF)) {
-            copy.face = file.index & 0xFFFF;
-        }
-        if (!data.isEmpty()) {
-            copy.id = QFontDatabase::addApplicationFontFromData(data);
-            copy.bytes = data.size();
-        }
+        return prepared;
     }
-    if (copy.id >= 0) {
-        copy.families = QFontDatabase::applicationFontFamilies(copy.id);
+    prepared.data =
+        readRegularFile(file.path, ApplicationFonts::MaximumCopy).value_or(QByteArray());
+    if (keepOneFace(prepared.data, file.index & 0xFFFF)) {
+        prepared.face = file.index & 0xFFFF;
     }
+    return prepared;
 }
 
-// The copy of `file`'s font file, given to Qt now when it was not yet, and made the most
-// recently asked for.
-const Copy& copyOf(const FaceFile& file)
+bool holds(const ApplicationFonts::PreparedFace& prepared)
 {
-    QList<Copy>& given = copies();
-    const auto found = std::find_if(given.begin(), given.end(), [&](const Copy& copy) {
-        return copy.path == file.path && copy.modified == file.modified &&
-               (copy.face < 0 || copy.face == (file.index & 0xFFFF));
-    });
-    if (found != given.end()) {
-        given.move(found - given.begin(), 0);
-        return given.first();
-    }
-    Copy copy;
-    copy.path = file.path;
-    copy.modified = file.modified;
-    give(copy, file);
-    given.prepend(copy);
-    return given.first();
+    const QList<Given>& files = given();
+    return files.size() == prepared.files.size() &&
+           std::equal(files.cbegin(), files.cend(), prepared.files.cbegin(),
+                      [](const Given& held, const ApplicationFonts::PreparedFile& file) {
+                          // A file given whole holds every face and instance of it.
+                          return held.id >= 0 && held.file.path == file.file.path &&
+                                 held.file.modified == file.file.modified &&
+                                 held.face == file.face;
+                      });
 }
 
-// Drops the copies least recently asked for, beyond the `keep` most recent ones, while they
-// hold more than MaximumCopies.
-void trimCopies(qsizetype keep)
+void releaseAll()
 {
-    QList<Copy>& given = copies();
-    qint64 bytes = 0;
-    for (const Copy& copy : given) {
-        bytes += copy.bytes;
-    }
-    while (given.size() > keep && bytes > ApplicationFonts::MaximumCopies) {
-        bytes -= given.last().bytes;
-        if (given.last().id >= 0) {
-            QFontDatabase::removeApplicationFont(given.last().id);
+    for (const Given& held : std::as_const(given())) {
+        if (held.id >= 0) {
+            QFontDatabase::removeApplicationFont(held.id);
         }
-        if (!given.last().privateCopy.isEmpty()) {
-            ::unlink(given.last().privateCopy.constData());
+        if (!held.privateCopy.isEmpty()) {
+            ::unlink(held.privateCopy.constData());
         }
-        given.removeLast();
     }
+    given().clear();
+}
+
+Given giveFile(const ApplicationFonts::PreparedFile& file)
+{
+    Given held{file.file, file.face, -1, file.privateCopy, {}};
+    if (!file.mapped.isEmpty()) {
+        held.id = QFontDatabase::addApplicationFont(QFile::decodeName(file.mapped));
+    } else if (!file.data.isEmpty()) {
+        held.id = QFontDatabase::addApplicationFontFromData(file.data);
+    }
+    if (held.id >= 0) {
+        held.families = QFontDatabase::applicationFontFamilies(held.id);
+    }
+    return held;
 }
 
 } // namespace
 
-QString ApplicationFonts::familyOf(const SampleFace& face)
+ApplicationFonts::PreparedFace ApplicationFonts::prepare(const SampleFace& face)
 {
-    if (face.isNull() || !hasGuiApplication()) {
+    PreparedFace prepared;
+    prepared.face = face;
+    for (const FaceFile& file : face.files()) {
+        prepared.files.append(prepareFile(file));
+    }
+    return prepared;
+}
+
+QString ApplicationFonts::give(const PreparedFace& prepared)
+{
+    if (prepared.face.isNull() || !hasGuiApplication()) {
         return {};
     }
-    // A bitmap family's strikes all, so that Qt chooses among them by size as it would.
-    const QList<FaceFile> files = face.files();
-    bool complete = true;
-    for (auto file = files.crbegin(); file != files.crend(); ++file) {
-        complete = copyOf(*file).id >= 0 && complete;
+    if (!holds(prepared)) {
+        releaseAll();
+        // A bitmap family's strikes all, so that Qt chooses among them by size as it would.
+        for (const PreparedFile& file : prepared.files) {
+            given().append(giveFile(file));
+        }
     }
-    trimCopies(files.size());
+    const bool complete = std::all_of(given().cbegin(), given().cend(),
+                                      [](const Given& held) { return held.id >= 0; });
     if (!complete) {
         return {};
     }
     // Qt names the faces of a file in their order; a named instance is its face's family.
-    const Copy& copy = copies().first();
-    const int index = copy.face >= 0 ? 0 : face.file.index & 0xFFFF;
-    return copy.families.value(index, copy.families.value(0));
+    const Given& first = given().first();
+    const int index = first.face >= 0 ? 0 : prepared.face.file.index & 0xFFFF;
+    return first.families.value(index, first.families.value(0));
 }

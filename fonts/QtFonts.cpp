@@ -1,6 +1,5 @@
 #include "QtFonts.h"
 
-#include "ApplicationFonts.h"
 #include "FontconfigConfiguration.h"
 #include "InterfaceStandIn.h"
 #include "PrivateFontCopies.h"
@@ -94,12 +93,17 @@ QFont QtFonts::interfaceFont(int pixelHeight, bool bold)
     return font;
 }
 
-QFont QtFonts::faceFont(const QString& face, const SampleFace& sample)
+QFont QtFonts::faceFont(const QString& face, const ApplicationFonts::PreparedFace& prepared)
 {
-    const QString handed = ApplicationFonts::familyOf(sample);
+    const QString handed = ApplicationFonts::give(prepared);
     QFont font;
     font.setFamilies(handed.isEmpty() ? familiesFor(face) : QStringList{handed});
     font.setStyleStrategy(QFont::NoFontMerging);
     font.setHintingPreference(Hinting);
     return font;
+}
+
+QFont QtFonts::faceFont(const QString& face, const SampleFace& sample)
+{
+    return faceFont(face, ApplicationFonts::prepare(sample));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SampleFace.h"
+#include "ApplicationFonts.h"
 
 #include <QFont>
 
@@ -38,9 +38,12 @@ bool start();
 // itself, so that Qt never sorts every font for a family that is not installed.
 QFont interfaceFont(int pixelHeight, bool bold = false);
 
-// The font that draws `face` alone (no fallback from another font), with no size set:
-// `sample`'s own face, which the font list drew the family with, handed to Qt; without one, or
-// when its file cannot be read, the family asked for by name ("@" faces by their base family).
+// The font that draws `face` alone (no fallback from another font), with no size set: the
+// prepared face, which the font list drew the family with, handed to Qt in place of the one it
+// held before; without one, or when its file could not be read, the family asked for by name
+// ("@" faces by their base family).
+QFont faceFont(const QString& face, const ApplicationFonts::PreparedFace& prepared);
+// The same with `sample` read here and now.
 QFont faceFont(const QString& face, const SampleFace& sample);
 
 } // namespace QtFonts

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -13,7 +14,6 @@
 
 #include <memory>
 
-// The installed (fixture) fonts, counting enumerations.
 // One wheel event of `delta` units (positive: away from the user) over `target`.
 inline void turnWheel(QWidget* target, int delta)
 {
@@ -23,6 +23,7 @@ inline void turnWheel(QWidget* target, int delta)
     QApplication::sendEvent(target, &event);
 }
 
+// The installed (fixture) fonts, counting enumerations.
 class CountingSource final : public FontFamilySource
 {
 public:
@@ -72,6 +73,17 @@ public:
             }
         }
         return false;
+    }
+
+    // Selects `name` and waits until the preview's pixels change, as a user watches the preview
+    // follow the selection once the family's face is read; false when no row has it or the
+    // preview stays as it was.
+    bool selectAndWatchPreview(const QString& name) const
+    {
+        QWidget* preview = child<QAbstractScrollArea>("Preview")->viewport();
+        const QImage before = preview->grab().toImage();
+        return select(name) &&
+               QTest::qWaitFor([&] { return preview->grab().toImage() != before; }, 5000);
     }
 
     bool showAndActivate() const

@@ -40,7 +40,7 @@ QPlainTextEdit* previewShowing(const MainWindowFixture& fixture, const QString& 
     fixture.child<QCheckBox>("ShowRowFont")->click();
     auto* preview = fixture.child<QPlainTextEdit>("Preview");
     preview->setPlainText(text);
-    if (!fixture.showAndActivate() || !fixture.select(face)) {
+    if (!fixture.showAndActivate() || !fixture.selectAndWatchPreview(face)) {
         return nullptr;
     }
     return preview;
@@ -76,6 +76,7 @@ private Q_SLOTS:
     void selectionShowsFamilyAndCharset_data();
     void selectionShowsFamilyAndCharset();
     void arrowKeysSelect();
+    void previewFollowsAHeldKey();
     void refreshLeavesPaneAlone();
     void previewDrawsInTheSelectedFamilyOnly();
     void previewDrawsEachFamilyAsBefore_data();
@@ -142,6 +143,31 @@ void tst_PreviewPane::arrowKeysSelect()
     QCOMPARE(fixture.panel(2), QStringLiteral("ANSI_CHARSET"));
 }
 
+// GIVEN the list focused WHEN Down comes three times, faster than a held key repeats THEN the
+// name above the preview follows each at once, and the preview comes to show the last family
+// exactly as it shows it chosen alone.
+void tst_PreviewPane::previewFollowsAHeldKey()
+{
+    const QString text = QStringLiteral("ABC abc αβ\nあい日本 _");
+    MainWindowFixture alone;
+    alone.child<QPlainTextEdit>("Preview")->setPlainText(text);
+    QVERIFY(alone.showAndActivate());
+    QVERIFY(alone.selectAndWatchPreview(QStringLiteral("Kalmoria Heavy")));
+    const QImage expected = alone.child<QPlainTextEdit>("Preview")->viewport()->grab().toImage();
+
+    MainWindowFixture held;
+    auto* preview = held.child<QPlainTextEdit>("Preview");
+    preview->setPlainText(text);
+    QVERIFY(held.showAndActivate());
+    held.list()->setFocus();
+    QVERIFY(held.select(QStringLiteral("Kalmoria Case")));
+    for (const QString& next : {QStringLiteral("Kalmoria Greek"), QStringLiteral("Kalmoria Heavy")}) {
+        QTest::keyClick(held.list(), Qt::Key_Down);
+        QCOMPARE(held.child<QLabel>("FontNameLabel")->text(), next);
+    }
+    QTRY_COMPARE(preview->viewport()->grab().toImage(), expected);
+}
+
 void tst_PreviewPane::refreshLeavesPaneAlone()
 {
     MainWindowFixture fixture;
@@ -155,7 +181,7 @@ void tst_PreviewPane::refreshLeavesPaneAlone()
 void tst_PreviewPane::previewDrawsInTheSelectedFamilyOnly()
 {
     MainWindowFixture fixture;
-    QVERIFY(fixture.select(QStringLiteral("Kalmoria Western")));
+    QVERIFY(fixture.selectAndWatchPreview(QStringLiteral("Kalmoria Western")));
     const QFont font = fixture.child<QPlainTextEdit>("Preview")->font();
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Kalmoria Western"));
     QVERIFY(QFontInfo(font).exactMatch());
@@ -188,7 +214,7 @@ void tst_PreviewPane::previewDrawsEachFamilyAsBefore()
     preview->setPlainText(QStringLiteral("ABC abc αβ\nあい日本 _"));
     QVERIFY(fixture.showAndActivate());
     fixture.list()->setFocus();
-    QVERIFY(fixture.select(family));
+    QVERIFY(fixture.selectAndWatchPreview(family));
     const QImage drawn = preview->viewport()
                              ->grab(QRect(0, 0, 200, 56))
                              .toImage()
@@ -262,9 +288,10 @@ void tst_PreviewPane::verticalFaceDrawnTurned()
     MainWindowFixture fixture;
     fixture.child<QCheckBox>("ShowRowFont")->click();
     auto* preview = fixture.child<QPlainTextEdit>("Preview");
-    preview->setPlainText(QString());
+    preview->setPlainText(QStringLiteral("あ")); // to see the face come
     QVERIFY(fixture.showAndActivate());
-    QVERIFY(fixture.select(QStringLiteral("@カルモリア明朝")));
+    QVERIFY(fixture.selectAndWatchPreview(QStringLiteral("@カルモリア明朝")));
+    preview->setPlainText(QString());
     const auto face =
         fixture.list()->currentIndex().data(FontListModel::SampleFaceRole).value<SampleFace>();
     preview->setFocus();
@@ -457,7 +484,7 @@ void tst_PreviewPane::verticalFaceLeftForItsFamily()
         QApplication::sendEvent(preview, &composing);
         preview->viewport()->grab();
         for (const QString& face : faces.mid(1)) {
-            fixture.select(face);
+            fixture.selectAndWatchPreview(face);
         }
         preview->selectAll();
         return preview->viewport()->grab().toImage();
