@@ -9,7 +9,7 @@ template <typename T> class QList;
 using QStringList = QList<QString>;
 
 // The layouts were drawn for a narrower interface font than any Japanese font on Linux.
-// Answers the width, at least `width`, at which the style draws the caption of `control` (a
+// Returns the width, at least `width`, at which the style draws the caption of `control` (a
 // check box, a push button with its icon, or a group box) whole: `width` when it fits, else
 // what it needs and a pixel or two to spare; `width` for any other widget.
 int captionFitWidth(const QWidget* control, int width);

@@ -4,7 +4,7 @@
 
 // A modal prompt for one line of text, centred on the screen: the prompt word-wrapped above
 // one edit field holding `value`, all selected, at most 255 characters; "OK" (default) and
-// "キャンセル". OK replaces `value` and answers true; cancelling or closing leaves it.
+// "キャンセル". OK replaces `value` and returns true; cancelling or closing leaves it.
 namespace InputPrompt {
 
 bool ask(const QString& caption, const QString& prompt, QString& value);

@@ -74,7 +74,7 @@ ca_context* context()
 bool stillPlaying(ca_context* sounds)
 {
     int playing = 0;
-    // Before the first sound the context is not open yet and answers an error: nothing plays.
+    // Before the first sound the context is not open yet and returns an error: nothing plays.
     return ca_context_playing(sounds, SoundId, &playing) == CA_SUCCESS && playing != 0;
 }
 

@@ -32,7 +32,7 @@ bool escapableInDoubleQuotes(QChar c)
     return c == u'$' || c == u'`' || c == u'"' || c == u'\\' || c == u'\n';
 }
 
-// Each reader starts at the opening character and answers the index of the last one it used.
+// Each reader starts at the opening character and returns the index of the last one it used.
 // An unclosed quote runs to the end of the line.
 qsizetype readSingleQuoted(const QString& line, qsizetype i, QString& word)
 {
@@ -125,7 +125,7 @@ int spawn(const std::vector<QByteArray>& words, pid_t& child)
     return error;
 }
 
-// Answers 0, or the errno that kept the program from starting.
+// Returns 0, or the errno that kept the program from starting.
 int spawnAndWait(const QString& commandLine)
 {
     std::vector<QByteArray> words;

@@ -7,7 +7,7 @@
 // Opens files with the desktop's handler for them, and runs command lines without a shell.
 namespace FileLauncher {
 
-// What open() answers.
+// What open() returns.
 enum class OpenResult
 {
     Started,

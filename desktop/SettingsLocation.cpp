@@ -19,7 +19,7 @@ bool isInstalledCopy(const QString& appDir)
     return QFileInfo::exists(appDir + QStringLiteral("../share/applications/kalmoria.desktop"));
 }
 
-// Making a file in a folder takes write and search permission on it; faccessat() also answers
+// Making a file in a folder takes write and search permission on it; faccessat() also returns
 // for a read-only mount, which the mode bits do not show.
 bool canMakeFilesIn(const QString& folder)
 {

@@ -34,7 +34,7 @@ public:
 
     // The records written under `key`, or nothing.
     std::optional<QList<FontFamilyRecord>> read(const QByteArray& key) const;
-    // Replaces the file whole, or leaves it as it was; answers whether it did.
+    // Replaces the file whole, or leaves it as it was; returns whether it did.
     bool write(const QByteArray& key, const QList<FontFamilyRecord>& families) const;
 
     // The file's bytes for `families` under `key`, and back.

@@ -579,7 +579,7 @@ struct LineMetrics
     int underlineHeight = 1;
 };
 
-// Sets the face to the style's size and answers the line's metrics. A bitmap face draws its
+// Sets the face to the style's size and returns the line's metrics. A bitmap face draws its
 // strike nearest to the device's pixel size, or, when one is nearer to the logical size,
 // that one pixel for pixel, scaled by the painter as a bitmap is; a colour strike is scaled
 // to the size.

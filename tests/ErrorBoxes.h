@@ -7,7 +7,7 @@
 
 #include <functional>
 
-// Runs `work`, closing every error box it shows; answers the boxes' texts. A box that offers
+// Runs `work`, closing every error box it shows; returns the boxes' texts. A box that offers
 // a button captioned `answer` is answered with a click on it, as the user would.
 inline QStringList errorBoxesOf(const std::function<void()>& work, const QString& answer = {})
 {

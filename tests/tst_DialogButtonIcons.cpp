@@ -64,7 +64,7 @@ bool drawnAsExpected(QPushButton* button, QStyle::StandardPixmap glyph, bool sho
     return drawn == drawnWith(button, icon);
 }
 
-// Runs `work`, which asks in a message box, and answers whether each of the box's `glyphs`
+// Runs `work`, which asks in a message box, and returns whether each of the box's `glyphs`
 // (a button and the style's glyph for it) is drawn as drawnAsExpected() wants it.
 bool boxDrawnAsExpected(
     const std::function<void()>& work,

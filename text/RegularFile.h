@@ -17,7 +17,7 @@ enum class LinkRule
 // Opens a file for reading only when it is a regular file, without waiting: O_NONBLOCK keeps
 // a FIFO put where a file was from blocking the caller, and fstat() then lets regular files
 // alone through. `name` is taken relative to the open folder `folder` (AT_FDCWD: the working
-// folder). Answers the descriptor, or -1; `info` holds the file's status. Used for the font
+// folder). Returns the descriptor, or -1; `info` holds the file's status. Used for the font
 // files and for the two files the program keeps.
 int openRegularFile(const QByteArray& name, struct stat& info, LinkRule links = LinkRule::Follow,
                     int folder = AT_FDCWD);

@@ -182,7 +182,7 @@ def own_folder(built, settings=None, env=None, display_name=None):
 
 
 def open_and_close(executable, folder, env=None):
-    """Starts the program in `folder`, closes it untouched and answers its stderr; fails
+    """Starts the program in `folder`, closes it untouched and returns its stderr; fails
     unless it ends with status 0."""
     program = Program(executable, folder, env)
     code = program.close()
@@ -202,7 +202,7 @@ def send_close(disp, window):
 
 
 def run(cases, check_case, name=str):
-    """Runs `check_case(case)` for each case; it raises, or answers a list of what is wrong.
+    """Runs `check_case(case)` for each case; it raises, or returns a list of what is wrong.
     Prints the tally and fails with every problem found, each under its case's name."""
     failures, failed = [], 0
     for case in cases:

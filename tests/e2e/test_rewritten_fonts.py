@@ -51,7 +51,7 @@ def write_big_font(path):
 
 def write_fonts(base):
     """A fontconfig file over two folders: the fixture fonts with a big one, and the user's
-    own with a copy of the interface font; answers the conf and the paths of the two copies
+    own with a copy of the interface font; returns the conf and the paths of the two copies
     that will change."""
     fonts = os.path.join(base, "fonts")
     user_fonts = os.path.join(base, "home", ".local", "share", "fonts")
@@ -122,7 +122,7 @@ def label_over_preview(program):
 
 
 def show_big_family(program):
-    """Clicks the big family's row; answers once the preview is drawn in it."""
+    """Clicks the big family's row; returns once the preview is drawn in it."""
     preview = program.rect(program.find(*PREVIEW))
     before = x11.wait_for_still_pixels(program.disp, preview)
     row = program.find("list item", BIG_FAMILY, within=program.find("list", "フォント"))

@@ -14,7 +14,7 @@ DEFAULT_TIMEOUT = 20.0
 
 
 def wait_until(condition, timeout=DEFAULT_TIMEOUT, what="the condition", interval=0.05):
-    """Polls `condition` until it answers something true, and returns that; raises
+    """Polls `condition` until it returns something true, and returns that; raises
     TimeoutError naming `what` when the deadline passes first."""
     deadline = time.monotonic() + timeout
     while True:

@@ -1,5 +1,5 @@
 // Any bytes as a font file: the OS/2 code page reader, which opens every font file that
-// fontconfig lists, must answer what a plain reading of the whole file in memory answers.
+// fontconfig lists, must return what a plain reading of the whole file in memory returns.
 #include "FuzzTarget.h"
 #include "SfntCodePages.h"
 
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::writeFile(path, bytes);
     for (const int face : {0, 1, 2, -1}) {
         Fuzz::require(readCodePageRange1(QFile::encodeName(path), face) == expected(bytes, face),
-                      "the reader answers what reading the whole file answers");
+                      "the reader returns what reading the whole file returns");
     }
     return 0;
 }

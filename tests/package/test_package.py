@@ -84,7 +84,7 @@ def ink_rows(image):
 
 def run_installed(home):
     """Starts /usr/bin/kalmoria as a user would, checks that its list shows fonts and that its
-    texts are not boxes, closes it as a window manager does and answers the files it left in
+    texts are not boxes, closes it as a window manager does and returns the files it left in
     the home folder."""
     env = {"HOME": home}
     for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "FONTCONFIG_FILE", "FONTCONFIG_PATH"):
