@@ -31,6 +31,12 @@ xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
     "$build/bench/bench_floor_window" \
     "$fonts/large.conf" "$fonts/medium.conf" "$fonts/huge.conf" "$fonts/designer.conf" \
     2>>"$logs/bench_launch.log"
+# The keys as the user sees them: the built program driven from outside on a server of its
+# own (about 5 minutes a set).
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
+    "$build/bench/bench_screen_keys" "$build/app/kalmoria" \
+    "$fonts/medium.conf" "$fonts/huge.conf" "$fonts/designer.conf" \
+    2>>"$logs/bench_screen_keys.log"
 run medium bench_drawing
 run huge bench_drawing
 for bytes in 0 1000000 7000000; do
@@ -38,6 +44,8 @@ for bytes in 0 1000000 7000000; do
 done
 run medium bench_pagedown
 run huge bench_pagedown
+# The first view of CJK rows, the collections cached and cold.
+"$build/bench/bench_cjk_rows" 2>>"$logs/bench_cjk_rows.log"
 run large bench_wheel
 run huge bench_wheel
 # The "@" preview over the test fonts, whose Japanese family has a vertical face.

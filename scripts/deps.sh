@@ -10,7 +10,7 @@ libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev libcanberra-dev lib
 libbenchmark-dev
 clang libclang-rt-14-dev
 fonts-ipafont-gothic fonts-noto-cjk sound-theme-freedesktop desktop-file-utils
-xvfb xauth x11-utils python3 python3-xlib
+xvfb xauth x11-utils python3 python3-xlib libxcb-xtest0-dev libxcb-damage0-dev
 dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 procps
 dpkg-dev file lintian appstream weston qt6-wayland
 ibus ibus-anthy dconf-service dconf-gsettings-backend libglib2.0-bin
