@@ -76,11 +76,6 @@ void PreviewEdit::setFace(const QString& face, quint8 charset,
     applyFont();
 }
 
-void PreviewEdit::setFace(const QString& face, quint8 charset, const SampleFace& sample)
-{
-    setFace(face, charset, ApplicationFonts::prepare(sample));
-}
-
 void PreviewEdit::applyFont()
 {
     QFont font = m_faceFont;

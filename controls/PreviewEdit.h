@@ -31,9 +31,8 @@ public:
 
     // `prepared` is the face the font list drew the family with, read for Qt: the preview draws
     // that face. Without one, Qt finds the face by its name.
-    void setFace(const QString& face, quint8 charset, const ApplicationFonts::PreparedFace& prepared);
-    // The same with `sample` read here and now.
-    void setFace(const QString& face, quint8 charset, const SampleFace& sample = {});
+    void setFace(const QString& face, quint8 charset,
+                 const ApplicationFonts::PreparedFace& prepared = {});
     void setCharacterHeight(int height);
     // No bounds (PointSize::toCharacterHeight).
     void setPointSize(int points);

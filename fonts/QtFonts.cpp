@@ -102,8 +102,3 @@ QFont QtFonts::faceFont(const QString& face, const ApplicationFonts::PreparedFac
     font.setHintingPreference(Hinting);
     return font;
 }
-
-QFont QtFonts::faceFont(const QString& face, const SampleFace& sample)
-{
-    return faceFont(face, ApplicationFonts::prepare(sample));
-}

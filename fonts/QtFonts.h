@@ -43,7 +43,5 @@ QFont interfaceFont(int pixelHeight, bool bold = false);
 // held before; without one, or when its file could not be read, the family asked for by name
 // ("@" faces by their base family).
 QFont faceFont(const QString& face, const ApplicationFonts::PreparedFace& prepared);
-// The same with `sample` read here and now.
-QFont faceFont(const QString& face, const SampleFace& sample);
 
 } // namespace QtFonts

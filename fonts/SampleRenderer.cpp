@@ -1,6 +1,7 @@
 #include "SampleRenderer.h"
 
 #include "FontStream.h"
+#include "SfntCodePages.h"
 #include "VerticalFace.h"
 
 #include <QHash>
@@ -101,47 +102,14 @@ struct Outlines
 // collection that FreeType reads as it is (WOFF is unpacked by FreeType).
 using TableDirectory = QHash<quint32, std::pair<quint64, quint64>>;
 
-quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
-{
-    const auto* b = reinterpret_cast<const uchar*>(bytes.constData()) + at;
-    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
-}
-
 TableDirectory tableDirectory(FontStream& file, int index)
 {
-    const int face = index & 0xffff;
-    QByteArray header = file.bytes(0, 12);
-    if (header.size() < 12) {
-        return {};
-    }
-    quint64 at = 0;
-    if (header.startsWith("ttcf")) {
-        const QByteArray offset = file.bytes(12 + 4 * quint64(face), 4);
-        if (quint32(face) >= bigEndian32(header, 8) || offset.size() < 4) {
-            return {};
-        }
-        at = bigEndian32(offset, 0);
-        header = file.bytes(at, 12);
-    } else if (face != 0) {
-        return {};
-    }
-    const quint32 version = header.size() < 12 ? 0 : bigEndian32(header, 0);
-    if (version != 0x00010000 && version != HB_TAG('O', 'T', 'T', 'O') &&
-        version != HB_TAG('t', 'r', 'u', 'e')) {
-        return {};
-    }
-    const quint32 count = bigEndian32(header, 4) >> 16;
-    const QByteArray records = file.bytes(at + 12, 16 * quint64(count));
-    if (records.size() < qsizetype(16 * count)) {
-        return {};
-    }
-    TableDirectory tables;
+    const auto read = [&file](quint32 offset, quint32 size) { return file.bytes(offset, size); };
     const auto size = quint64(file.identity().size);
-    for (quint32 i = 0; i < count; ++i) {
-        const quint64 offset = bigEndian32(records, 16 * i + 8);
-        const quint64 length = bigEndian32(records, 16 * i + 12);
-        if (offset + length <= size) {
-            tables.insert(bigEndian32(records, 16 * i), {offset, length});
+    TableDirectory tables;
+    for (const SfntTable& table : sfntFaceTables(read, index & 0xffff)) {
+        if (quint64(table.offset) + table.length <= size) {
+            tables.insert(table.tag, {table.offset, table.length});
         }
     }
     return tables;

@@ -36,6 +36,10 @@ public:
     // Only a regular file: the read-ahead, which the first refresh waits for, never blocks.
     // A file already in memory: nothing is read.
     explicit FontFile(QByteArrayView data) : m_data(data) {}
+    // A file read by someone else, who may keep what it read.
+    explicit FontFile(std::function<QByteArray(quint32, quint32)> read) : m_read(std::move(read))
+    {
+    }
     explicit FontFile(const QByteArray& path)
     {
         struct stat file
@@ -65,6 +69,14 @@ public:
                        ? reinterpret_cast<const quint8*>(m_data.data()) + offset
                        : nullptr;
         }
+        if (m_read) {
+            const QByteArray got = m_read(offset, quint32(size));
+            if (got.size() != qsizetype(size)) {
+                return nullptr;
+            }
+            scratch.assign(got.cbegin(), got.cend());
+            return scratch.data();
+        }
         if (quint64(offset) + size <= m_headSize) {
             return m_head.data() + offset;
         }
@@ -77,6 +89,7 @@ public:
 
 private:
     QByteArrayView m_data;
+    std::function<QByteArray(quint32, quint32)> m_read;
     int m_fd = -1;
     std::array<quint8, 2048> m_head{};
     size_t m_headSize = 0;
@@ -156,6 +169,19 @@ std::optional<SfntFaceDirectory> sfntFaceDirectory(QByteArrayView data, int face
     }
     return SfntFaceDirectory{directory->offset, 12 + 16 * quint32(directory->numTables),
                              firstTable};
+}
+
+QList<SfntTable> sfntFaceTables(const std::function<QByteArray(quint32, quint32)>& read,
+                                int faceIndex)
+{
+    std::vector<quint8> scratch;
+    const std::optional<Directory> directory = readDirectory(FontFile(read), faceIndex, scratch);
+    QList<SfntTable> tables;
+    for (quint16 i = 0; directory && i < directory->numTables; ++i) {
+        const quint8* record = directory->records + size_t(i) * 16;
+        tables.append({be32(record), be32(record + 8), be32(record + 12)});
+    }
+    return tables;
 }
 
 std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex)

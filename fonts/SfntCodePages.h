@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
+
+#include <functional>
 
 #include <optional>
 
@@ -20,3 +23,16 @@ struct SfntFaceDirectory
     quint32 firstTable;
 };
 std::optional<SfntFaceDirectory> sfntFaceDirectory(QByteArrayView data, int faceIndex);
+
+// One table of a face, as its directory lists it.
+struct SfntTable
+{
+    quint32 tag;
+    quint32 offset;
+    quint32 length;
+};
+// The tables of one face of a TrueType/OpenType file or collection whose bytes `read` returns
+// (`size` bytes at `offset`, fewer where the file ends). Empty when there is no sfnt face at
+// that index.
+QList<SfntTable> sfntFaceTables(const std::function<QByteArray(quint32 offset, quint32 size)>& read,
+                                int faceIndex);

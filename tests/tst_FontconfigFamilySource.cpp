@@ -274,7 +274,8 @@ void tst_FontconfigFamilySource::fontInstalledAMomentAgoIsListedAndDrawnByQt()
     const QList<FontFamilyRecord> families = source.families();
     QCOMPARE(families.size(), 2);
     QCOMPARE(sampleFilesOf(families, late), QStringList{"kalmoria-late.ttf#0@0"});
-    const QFont font = QtFonts::faceFont(QString(), familyNamed(families, late)->sample);
+    const QFont font =
+        QtFonts::faceFont(QString(), ApplicationFonts::prepare(familyNamed(families, late)->sample));
     QCOMPARE(QFontInfo(font).family(), late);
 }
 

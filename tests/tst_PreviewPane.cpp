@@ -63,7 +63,8 @@ void showFace(PreviewEdit& preview, const QString& path, int index, const QStrin
     preview.setPlainText(text);
     preview.setPointSize(12);
     preview.setFace(QStringLiteral("Kalmoria"), ANSI_CHARSET,
-                    SampleFace{FaceFile{QFile::encodeName(path), index, 0, 1}, {}});
+                    ApplicationFonts::prepare(
+                        SampleFace{FaceFile{QFile::encodeName(path), index, 0, 1}, {}}));
 }
 
 } // namespace
