@@ -17,13 +17,12 @@ constexpr int kLineFlags =
 constexpr qsizetype kSampleBytes = 32 * 1024 * 1024;
 
 // The list's character height, which the samples share.
-int pixelSizeOf(QPainter& canvas)
+int pixelSizeOf(const QFont& font, const QPaintDevice* device)
 {
-    const QFont& font = canvas.font();
     if (font.pixelSize() > 0) {
         return font.pixelSize();
     }
-    const int dpi = canvas.device() ? canvas.device()->logicalDpiY() : 96;
+    const int dpi = device ? device->logicalDpiY() : 96;
     return qMax(1, qRound(font.pointSizeF() * dpi / 72));
 }
 
@@ -61,8 +60,10 @@ Mnemonics withoutMarks(const QString& marked)
 } // namespace
 
 FontListDelegate::FontListDelegate(const QHeaderView* header, QObject* parent)
-    : QStyledItemDelegate(parent), m_header(header), m_samples(kSampleBytes)
+    : QStyledItemDelegate(parent), m_header(header), m_samples(kSampleBytes),
+      m_ahead(new SampleRenderThread(this))
 {
+    connect(m_ahead, &SampleRenderThread::rendered, this, &FontListDelegate::keep);
 }
 
 void FontListDelegate::setSample(const QString& text, bool useFamilyName)
@@ -115,35 +116,91 @@ void FontListDelegate::drawRow(QPainter& canvas, const QAbstractItemView& view, 
     }
     const QRect sampleColumn = sectionColumn(SampleSection, rect);
     if (!sampleColumn.isEmpty()) {
-        SampleStyle style;
-        style.pixelSize = pixelSizeOf(canvas);
-        style.devicePixelRatio = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
-        style.pen = canvas.pen().color().rgba();
-        style.vertical = VerticalFace::isVertical(name);
-        style.symbol = index.data(FontListModel::CharsetRole).toUInt() == SYMBOL_CHARSET;
         drawSample(canvas, sampleColumn,
-                   index.data(FontListModel::SampleFaceRole).value<SampleFace>(), style,
-                   m_sampleUsesFamilyName ? name : m_sampleText);
+                   sampleOf(index, sampleColumn, canvas.font(), canvas.device(),
+                            canvas.pen().color().rgba()));
     }
     canvas.restore();
 }
 
-void FontListDelegate::drawSample(QPainter& canvas, const QRect& column, const SampleFace& face,
-                                  const SampleStyle& style, const QString& text) const
+SampleRequest FontListDelegate::sampleOf(const QModelIndex& index, const QRect& column,
+                                         const QFont& font, const QPaintDevice* device,
+                                         QRgb pen) const
 {
+    const QString name = index.data().toString();
+    SampleRequest sample;
+    sample.face = index.data(FontListModel::SampleFaceRole).value<SampleFace>();
+    sample.style.pixelSize = pixelSizeOf(font, device);
+    sample.style.devicePixelRatio = device ? device->devicePixelRatioF() : 1.0;
+    sample.style.pen = pen;
+    sample.style.vertical = VerticalFace::isVertical(name);
+    sample.style.symbol = index.data(FontListModel::CharsetRole).toUInt() == SYMBOL_CHARSET;
+    sample.size = column.size();
     // A long sample text is neither hashed nor kept whole for each row.
-    const QString shown = SampleRenderer::shownPart(text, style, column.width());
-    SampleKey key{face,      shown,          column.size(), style.pixelSize, style.devicePixelRatio,
-                  style.pen, style.vertical, style.symbol};
-    if (const SampleLine* kept = m_samples.object(key)) {
+    const QString shown = SampleRenderer::shownPart(m_sampleUsesFamilyName ? name : m_sampleText,
+                                                    sample.style, column.width());
+    Mnemonics line = withoutMarks(shown);
+    sample.text = std::move(line.text);
+    sample.underlined = std::move(line.underlined);
+    return sample;
+}
+
+void FontListDelegate::drawSample(QPainter& canvas, const QRect& column,
+                                  const SampleRequest& sample) const
+{
+    if (const SampleLine* kept = m_samples.object(sample)) {
         SampleRenderer::draw(canvas, column, *kept);
         return;
     }
-    const Mnemonics line = withoutMarks(shown);
-    auto* drawn =
-        new SampleLine(m_renderer.render(face, style, column.size(), line.text, line.underlined));
-    SampleRenderer::draw(canvas, column, *drawn);
-    m_samples.insert(std::move(key), drawn, qMax<qsizetype>(1, drawn->ink.sizeInBytes()));
+    const SampleLine drawn =
+        m_renderer.render(sample.face, sample.style, sample.size, sample.text, sample.underlined);
+    SampleRenderer::draw(canvas, column, drawn);
+    keep(sample, drawn);
+}
+
+void FontListDelegate::keep(const SampleRequest& sample, const SampleLine& line) const
+{
+    if (!m_samples.contains(sample)) {
+        m_samples.insert(sample, new SampleLine(line), qMax<qsizetype>(1, line.ink.sizeInBytes()));
+    }
+}
+
+void FontListDelegate::prepareRowsAround(const QAbstractItemView& view)
+{
+    const QModelIndex root = view.rootIndex();
+    const int top = view.indexAt(QPoint(0, 0)).row();
+    const int count = view.model()->rowCount(root);
+    if (top < 0 || (!m_sampleUsesFamilyName && m_sampleText.isEmpty())) {
+        return;
+    }
+    const int page = view.viewport()->height() / ItemHeight + 1;
+    const int step = top >= m_preparedTop ? 1 : -1; // towards where the list last moved
+    m_preparedTop = top;
+    QList<SampleRequest> samples;
+    const QRgb pen = view.palette().color(QPalette::Active, QPalette::Text).rgba();
+    const auto prepare = [&](int row) {
+        if (row < 0 || row >= count) {
+            return;
+        }
+        const QModelIndex index = view.model()->index(row, 0, root);
+        const QRect column = sectionColumn(SampleSection, view.visualRect(index));
+        if (column.isEmpty()) {
+            return;
+        }
+        SampleRequest sample = sampleOf(index, column, view.font(), view.viewport(), pen);
+        if (!m_samples.contains(sample)) {
+            samples << std::move(sample);
+        }
+    };
+    const int ahead = step > 0 ? top + page : top - 1;
+    const int behind = step > 0 ? top - 1 : top + page;
+    for (int row = 0; row < page; ++row) {
+        prepare(ahead + step * row);
+    }
+    for (int row = 0; row < page; ++row) {
+        prepare(behind - step * row);
+    }
+    m_ahead->render(std::move(samples));
 }
 
 void FontListDelegate::drawFocusRect(QPainter& painter, const QRect& rect)

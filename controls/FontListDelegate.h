@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SampleRenderThread.h"
 #include "SampleRenderer.h"
 
 #include <QCache>
@@ -40,6 +41,10 @@ public:
     void drawRow(QPainter& canvas, const QAbstractItemView& view, int row, const QRect& rect,
                  bool selected) const;
 
+    // The rows a page above and a page below what `view` shows, drawn ahead on a thread of
+    // their own, the side the list last moved to first: a held key finds them ready.
+    void prepareRowsAround(const QAbstractItemView& view);
+
     // The dotted frame of a focused row, made by inverting every other pixel along `rect`:
     // drawn twice over the same pixels it leaves nothing.
     static void drawFocusRect(QPainter& painter, const QRect& rect);
@@ -47,29 +52,12 @@ public:
     const SampleRenderer& sampleRenderer() const { return m_renderer; }
 
 private:
-    // A drawn sample: what makes it look the way it does.
-    struct SampleKey
-    {
-        SampleFace face;
-        QString text;
-        QSize size;
-        int pixelSize;
-        qreal devicePixelRatio;
-        QRgb pen;
-        bool vertical;
-        bool symbol;
-        bool operator==(const SampleKey&) const = default;
-        friend size_t qHash(const SampleKey& key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.face.file, key.text, key.size.width(), key.size.height(),
-                              key.pixelSize, key.devicePixelRatio, key.pen, key.vertical,
-                              key.symbol);
-        }
-    };
-
     QRect sectionColumn(int section, const QRect& row) const;
-    void drawSample(QPainter& canvas, const QRect& column, const SampleFace& face,
-                    const SampleStyle& style, const QString& text) const;
+    // The sample of the row at `index` in `column`, drawn with `font` on `device` in `pen`.
+    SampleRequest sampleOf(const QModelIndex& index, const QRect& column, const QFont& font,
+                           const QPaintDevice* device, QRgb pen) const;
+    void drawSample(QPainter& canvas, const QRect& column, const SampleRequest& sample) const;
+    void keep(const SampleRequest& sample, const SampleLine& line) const;
 
     const QHeaderView* m_header;
     QString m_sampleText;
@@ -79,5 +67,7 @@ private:
     // Samples drawn once and drawn again from their pixels: the faces of a long list do not
     // all stay open, and opening one again costs more than the copy. Bounded in bytes, so
     // that a list of ten thousand families keeps its memory.
-    mutable QCache<SampleKey, SampleLine> m_samples;
+    mutable QCache<SampleRequest, SampleLine> m_samples;
+    SampleRenderThread* m_ahead;
+    int m_preparedTop = 0; // the first row shown when rows were last prepared
 };

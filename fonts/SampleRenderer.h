@@ -5,13 +5,13 @@
 #include <QBitArray>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <memory>
 
 class QPainter;
 class QRect;
-class QSize;
 
 // How a sample line is drawn, beyond its face and its text.
 struct SampleStyle
@@ -21,6 +21,27 @@ struct SampleStyle
     QRgb pen = qRgb(0, 0, 0);
     bool vertical = false; // an "@" face: its full-width characters turned (VerticalFace)
     bool symbol = false;   // listed as a symbol font: codes below 0x100 reach U+F000 + code
+
+    friend bool operator==(const SampleStyle&, const SampleStyle&) = default;
+};
+
+// A line to draw: everything its pixels depend on.
+struct SampleRequest
+{
+    SampleFace face;
+    SampleStyle style;
+    QSize size; // logical pixels
+    QString text;
+    QBitArray underlined; // by the index in `text`
+
+    friend bool operator==(const SampleRequest&, const SampleRequest&) = default;
+    friend size_t qHash(const SampleRequest& request, size_t seed = 0)
+    {
+        const SampleStyle& style = request.style;
+        return qHashMulti(seed, request.face.file, request.text, request.underlined,
+                          request.size.width(), request.size.height(), style.pixelSize,
+                          style.devicePixelRatio, style.pen, style.vertical, style.symbol);
+    }
 };
 
 // A drawn line: its ink cropped to where there is some, and where that goes in the line's

@@ -7,6 +7,7 @@
 #include "FontsTestMain.h"
 #include "InstalledFonts.h"
 #include "SampleReference.h"
+#include "SampleRenderThread.h"
 #include "VerticalFace.h"
 
 #include <fontconfig/fontconfig.h>
@@ -17,6 +18,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -234,6 +237,7 @@ private Q_SLOTS:
     void textsStayInsideTheirRow_data();
     void textsStayInsideTheirRow();
     void facesAreOpenedOncePerFamily();
+    void rowsAheadAreDrawnBeforeTheyShow();
 };
 
 // The private symbol font is known to the installed fonts' configuration only as an
@@ -727,6 +731,50 @@ void tst_FontListDelegate::facesAreOpenedOncePerFamily()
     fixture.list->viewport()->grab();
     fixture.list->viewport()->repaint();
     QCOMPARE(renderer.facesOpened(), 3);
+}
+
+// Scrolled a page, the list draws the next page's samples on a thread of its own; scrolled
+// there, it shows them without opening a face, and they look as if drawn there and then.
+void tst_FontListDelegate::rowsAheadAreDrawnBeforeTheyShow()
+{
+    const QStringList files{
+        QStringLiteral("kalmoria-mincho.ttf"), QStringLiteral("kalmoria-western.ttf"),
+        QStringLiteral("kalmoria-greek.ttf"), QStringLiteral("kalmoria-heavy.ttf"),
+        QStringLiteral("kalmoria-slanted.ttf")};
+    Families families;
+    QList<FontFamilyRecord> faces;
+    for (int row = 0; row < 60; ++row) {
+        const QString name = QStringLiteral("Row %1").arg(row, 2, 10, QLatin1Char('0'));
+        families << qMakePair(name, quint8(ANSI_CHARSET));
+        faces << familyDrawnFrom(name, kFonts + files[row % files.size()]);
+    }
+    // Each row its own sample: its name.
+    const auto pageAt = [&](ListFixture& fixture, const QList<int>& values) {
+        fixture.panel->setSample(QString(), true);
+        for (const int value : values) {
+            fixture.list->verticalScrollBar()->setValue(value);
+            fixture.list->viewport()->repaint();
+        }
+        return fixture.list->viewport()->grab().toImage();
+    };
+
+    ListFixture ahead(families, faces);
+    QVERIFY(ahead.showActive());
+    const int page = ahead.list->verticalScrollBar()->pageStep();
+    QVERIFY(page > 0 && 3 * page < ahead.list->verticalScrollBar()->maximum());
+    QSignalSpy drawnAhead(ahead.delegate->findChild<SampleRenderThread*>(),
+                          &SampleRenderThread::rendered);
+    pageAt(ahead, {page});
+    while (drawnAhead.wait(1000)) {
+    }
+    QVERIFY(drawnAhead.count() >= page);
+    const int opened = ahead.delegate->sampleRenderer().facesOpened();
+    const QImage shown = pageAt(ahead, {2 * page});
+    QCOMPARE(ahead.delegate->sampleRenderer().facesOpened(), opened);
+
+    ListFixture atOnce(families, faces);
+    QVERIFY(atOnce.showActive());
+    QCOMPARE(pageAt(atOnce, {2 * page}), shown);
 }
 
 KALMORIA_TEST_MAIN(tst_FontListDelegate)

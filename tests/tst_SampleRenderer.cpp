@@ -1,4 +1,5 @@
 #include "SampleReference.h"
+#include "SampleRenderThread.h"
 #include "SampleRenderer.h"
 
 #include <QFile>
@@ -186,6 +187,7 @@ private Q_SLOTS:
     void fileChangedUnderItsFace();
     void survivesFileChangingWhileDrawing();
     void longTextDrawsItsBeginningToTheEdge();
+    void threadGoesAwayWhileDrawing();
 };
 
 void tst_SampleRenderer::drawsTheFacesOwnGlyphs_data()
@@ -526,6 +528,30 @@ void tst_SampleRenderer::longTextDrawsItsBeginningToTheEdge()
         differenceFrom(line(file, text.left(wide.width()), kPixelSize, wide), sample);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY(inkRuns(sample).last().right() >= wide.width() - kPixelSize);
+}
+
+// Lines still waiting or being drawn when their thread's owner goes are dropped, and none of
+// them reaches anybody afterwards.
+void tst_SampleRenderer::threadGoesAwayWhileDrawing()
+{
+    QList<SampleRequest> requests;
+    for (int i = 0; i < 5000; ++i) {
+        requests << SampleRequest{faceOf(kFixtureFonts + "/kalmoria-mincho.ttf"),
+                                  styleOf(i % 2 == 0),
+                                  kCell,
+                                  QString::number(i),
+                                  {}};
+    }
+    int received = 0;
+    {
+        SampleRenderThread ahead;
+        connect(&ahead, &SampleRenderThread::rendered, this, [&received] { ++received; });
+        ahead.render(requests);
+        QTRY_VERIFY(received > 0);
+    }
+    const int beforeGoing = received;
+    QTest::qWait(50);
+    QCOMPARE(received, beforeGoing);
 }
 
 QTEST_MAIN(tst_SampleRenderer)
