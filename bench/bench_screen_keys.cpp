@@ -5,7 +5,7 @@
 // a while; beside it the main thread's CPU time over the same span, and the last changes to
 // the font list and to the preview panel apart (their places read once through the
 // accessibility tree by screen_regions.py, in a launch of its own). Needs an X display.
-//   bench_screen_keys KALMORIA FONTS_CONF...
+//   bench_screen_keys [--only pagedown,down,end,f5,wheel] KALMORIA FONTS_CONF...
 #include "BenchFigures.h"
 
 #include <QCoreApplication>
@@ -564,7 +564,16 @@ void printKeys(const Keys& keys, const Layout& layout, const QString& loadBefore
     std::fflush(stdout);
 }
 
-void benchSet(Screen& screen, const QString& kalmoria, const QString& fontsConf)
+// The series to run: all of them, or those named after --only.
+struct Series
+{
+    QStringList only;
+
+    bool runs(const QString& name) const { return only.isEmpty() || only.contains(name); }
+};
+
+void benchSet(Screen& screen, const QString& kalmoria, const QString& fontsConf,
+              const Series& series)
 {
     // Kalmoria keeps its files beside itself: a copy in a folder of its own.
     QTemporaryDir folder;
@@ -581,13 +590,21 @@ void benchSet(Screen& screen, const QString& kalmoria, const QString& fontsConf)
         return std::make_unique<Session>(screen, program, environment, *layout);
     };
     Keys keys;
-    pageDownToTheEnd(*launched(), keys);
-    downOverTheRows(*launched(), *layout, keys);
-    for (int i = 0; i < kEndLaunches; ++i) {
+    if (series.runs(QStringLiteral("pagedown"))) {
+        pageDownToTheEnd(*launched(), keys);
+    }
+    if (series.runs(QStringLiteral("down"))) {
+        downOverTheRows(*launched(), *layout, keys);
+    }
+    for (int i = 0; series.runs(QStringLiteral("end")) && i < kEndLaunches; ++i) {
         endAndHome(*launched(), keys);
     }
-    refreshes(*launched(), keys);
-    wheelOverThePreview(*launched(), keys);
+    if (series.runs(QStringLiteral("f5"))) {
+        refreshes(*launched(), keys);
+    }
+    if (series.runs(QStringLiteral("wheel"))) {
+        wheelOverThePreview(*launched(), keys);
+    }
     printKeys(keys, *layout, loadBefore);
 }
 
@@ -596,15 +613,21 @@ void benchSet(Screen& screen, const QString& kalmoria, const QString& fontsConf)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: bench_screen_keys KALMORIA FONTS_CONF...\n");
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    Series series;
+    if (arguments.size() >= 2 && arguments[0] == QStringLiteral("--only")) {
+        series.only = arguments[1].split(u',');
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: bench_screen_keys [--only pagedown,down,end,f5,wheel] "
+                             "KALMORIA FONTS_CONF...\n");
         return 2;
     }
     Screen screen;
-    for (const QString& conf : arguments.mid(2)) {
+    for (const QString& conf : arguments.mid(1)) {
         qputenv("FONTCONFIG_FILE", conf.toLocal8Bit()); // names the set in the heading
-        benchSet(screen, arguments[1], conf);
+        benchSet(screen, arguments[0], conf, series);
     }
     return 0;
 }
