@@ -83,7 +83,10 @@ void FontListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    // A refresh lists about as many names again: room for them at once.
+    const qsizetype listed = m_foldedFamilies.size();
     m_foldedFamilies.clear();
+    m_foldedFamilies.reserve(listed);
     endResetModel();
 }
 
@@ -117,29 +120,55 @@ void FontListModel::setSorted(bool sorted)
     }
 }
 
-// Sort keys are made once per row, not once per comparison, and once per name for as long
-// as it stays listed.
 void FontListModel::sortRows()
 {
-    const QCollator collator = listCollator();
-    QHash<QString, QCollatorSortKey> kept;
-    kept.reserve(qsizetype(m_rows.size()));
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(m_rows.size());
-    for (const Row& row : m_rows) {
-        const auto known = m_sortKeys.constFind(row.family);
-        keys.push_back(known != m_sortKeys.cend() ? *known : collator.sortKey(row.family));
-        kept.insert(row.family, keys.back());
-    }
-    m_sortKeys = std::move(kept);
-    std::vector<size_t> order(m_rows.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    const std::vector<size_t> order = sortedOrder();
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     for (const size_t i : order) {
         sorted.push_back(std::move(m_rows[i]));
     }
     m_rows = std::move(sorted);
+}
+
+// Sort keys are made once per row, not once per comparison, and once per name for as long
+// as it stays listed.
+std::vector<size_t> FontListModel::sortedOrder()
+{
+    if (listsAsLastSorted()) {
+        return m_lastOrder;
+    }
+    const QCollator collator = listCollator();
+    QHash<QString, QCollatorSortKey> kept;
+    kept.reserve(qsizetype(m_rows.size()));
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(m_rows.size());
+    m_lastSortedNames.clear();
+    m_lastSortedNames.reserve(qsizetype(m_rows.size()));
+    for (const Row& row : m_rows) {
+        const auto known = m_sortKeys.constFind(row.family);
+        keys.push_back(known != m_sortKeys.cend() ? *known : collator.sortKey(row.family));
+        kept.insert(row.family, keys.back());
+        m_lastSortedNames << row.family;
+    }
+    m_sortKeys = std::move(kept);
+    std::vector<size_t> order(m_rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    m_lastOrder = order;
+    return order;
+}
+
+bool FontListModel::listsAsLastSorted() const
+{
+    if (qsizetype(m_rows.size()) != m_lastSortedNames.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].family != m_lastSortedNames[qsizetype(i)]) {
+            return false;
+        }
+    }
+    return true;
 }

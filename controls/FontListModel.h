@@ -6,6 +6,9 @@
 #include <QCollator>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
+
+#include <vector>
 
 // The rows of the font list: each a family name, the Windows character set under which it
 // was listed and the face that draws its sample, behaving as a list box's items do (sorted
@@ -51,12 +54,18 @@ private:
     };
 
     void sortRows();
+    std::vector<size_t> sortedOrder();
+    bool listsAsLastSorted() const;
     const QString& folded(const QString& family) const;
 
     std::vector<Row> m_rows;
     // The sort keys of the listed names, kept from one refresh to the next, which lists
     // mostly the same names: a key costs more than the rest of a row.
     QHash<QString, QCollatorSortKey> m_sortKeys;
+    // The names of the last sort, in the order they came, and the order it gave them: a
+    // refresh with nothing changed lists the same names in the same order again.
+    QStringList m_lastSortedNames;
+    std::vector<size_t> m_lastOrder;
     QSet<QString> m_foldedFamilies;
     mutable QString m_lastFamily; // the last family folded, and its folded form
     mutable QString m_lastFolded;

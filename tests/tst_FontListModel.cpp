@@ -24,6 +24,8 @@ class tst_FontListModel : public QObject
 private Q_SLOTS:
     void rowsInOrder_data();
     void rowsInOrder();
+    void refillsSortedAsTheyCome_data();
+    void refillsSortedAsTheyCome();
     void containsIgnoresLetterCase();
     void rolesAnswerFamilyCharsetAndFace();
 };
@@ -65,6 +67,44 @@ void tst_FontListModel::rowsInOrder()
     rows.clear();
     QCOMPARE(rows.rowCount(), 0);
     QVERIFY(!rows.contains(QStringLiteral("alpha")));
+}
+
+void tst_FontListModel::refillsSortedAsTheyCome_data()
+{
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("the same names")
+        << QStringList{"gamma", "alpha", "Beta"} << QStringList{"alpha", "Beta", "gamma"};
+    QTest::newRow("one name changed")
+        << QStringList{"gamma", "alpha", "Aleph"} << QStringList{"Aleph", "alpha", "gamma"};
+    QTest::newRow("the same names in another order")
+        << QStringList{"Beta", "gamma", "alpha"} << QStringList{"alpha", "Beta", "gamma"};
+    QTest::newRow("one name fewer") << QStringList{"gamma", "Beta"} << QStringList{"Beta", "gamma"};
+    QTest::newRow("one name more") << QStringList{"gamma", "alpha", "Beta", "Able"}
+                                   << QStringList{"Able", "alpha", "Beta", "gamma"};
+}
+
+// A refresh fills the sorted list anew; whatever came the time before, its rows are in order
+// with their own character sets.
+void tst_FontListModel::refillsSortedAsTheyCome()
+{
+    QFETCH(QStringList, second);
+    QFETCH(QStringList, expected);
+    FontListModel rows;
+    const auto fill = [&rows](const QStringList& families) {
+        rows.clear();
+        rows.beginBatch();
+        for (const QString& family : families) {
+            rows.addFamily(family, quint8(family.size()), {});
+        }
+        rows.endBatch();
+    };
+    fill({"gamma", "alpha", "Beta"});
+    fill(second);
+    QCOMPARE(familiesOf(rows), expected);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        QCOMPARE(rows.charset(row), quint8(rows.family(row).size()));
+    }
 }
 
 void tst_FontListModel::containsIgnoresLetterCase()
