@@ -4,6 +4,7 @@
 // beside FcFontList in-process and fc-list run as a process.
 #include "BenchFigures.h"
 #include "Charsets.h"
+#include "FcFontListing.h"
 #include "FontEnumeration.h"
 #include "FontconfigFamilySource.h"
 #include "FontconfigList.h"
@@ -21,28 +22,23 @@
 
 namespace {
 
-using FontconfigList::FontSet;
-using FontconfigList::listFonts;
-
 // The objects fc-list prints by default.
-FontSet listAsFcListDoes()
+int listAsFcListDoes()
 {
-    return listFonts(nullptr, FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, nullptr));
+    return listWithFcFontList(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, nullptr));
 }
 
 // Every sfnt face of the set: its file and index.
 std::vector<std::pair<QByteArray, int>> sfntFaces()
 {
     std::vector<std::pair<QByteArray, int>> faces;
-    const FontSet fonts =
-        listFonts(nullptr, FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr));
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    for (FcPattern* font : FontconfigList::installedFonts(nullptr)) {
         FcChar8* file = nullptr;
         FcChar8* format = nullptr;
         int index = 0;
-        FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file);
-        FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format);
-        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        FcPatternGetString(font, FC_FILE, 0, &file);
+        FcPatternGetString(font, FC_FONTFORMAT, 0, &format);
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
         const QByteArray kind(reinterpret_cast<const char*>(format));
         if (file && (kind == "TrueType" || kind == "CFF")) {
             faces.emplace_back(reinterpret_cast<const char*>(file), index & 0xFFFF);
@@ -97,7 +93,7 @@ int main(int argc, char* argv[])
             readCodePageRange1(file, index);
         }
     });
-    const Figure fcFontList = measure(runs, [] { FontconfigFamilySource::listInstalledFaces(); });
+    const Figure fcFontList = measure(runs, [] { listAsTheSourceDoes(); });
     const Figure fcFontListPlain = measure(runs, [] { listAsFcListDoes(); });
     const Figure fcList = measure(runs, [] {
         QProcess process;
@@ -105,7 +101,7 @@ int main(int argc, char* argv[])
         process.waitForFinished(-1);
         process.readAllStandardOutput();
     });
-    const int faceCount = int(listAsFcListDoes()->nfont);
+    const int faceCount = listAsFcListDoes();
 
     printHeading(QStringLiteral("Enumeration: %1 faces, %2 families, %3 reports")
                      .arg(faceCount)
@@ -114,8 +110,8 @@ int main(int argc, char* argv[])
     printRow(QStringLiteral("fc-list (process)"), fcList);
     printRow(QStringLiteral("FcFontList in-process, fc-list's objects"), fcFontListPlain, "ms",
              &fcList);
-    printRow(QStringLiteral("FcFontList in-process, the source's objects"), fcFontList, "ms",
-             &fcList);
+    printRow(QStringLiteral("FcFontList in-process, the objects the source reads"), fcFontList,
+             "ms", &fcList);
     printRow(QStringLiteral("source, first (fresh: reads every OS/2 table)"), first, "ms", &fcList);
     printRow(QStringLiteral("source, repeated (cached)"), repeated, "ms", &fcList);
     printRow(QStringLiteral("  the same against FcFontList in-process"), repeated, "ms",

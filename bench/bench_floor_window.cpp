@@ -23,29 +23,30 @@ namespace {
 constexpr int PageRows = 17;
 constexpr int RowHeight = 24;
 
-// The first page's faces: one a family, in fontconfig's order.
+// The first page's faces: one a family, in fontconfig's order. Every font is walked and
+// every family named, as any list of the families must.
 QList<SampleFace> firstPage()
 {
     FcConfig* installed = FontconfigConfiguration::installed();
-    const FontconfigList::FontSet fonts = FontconfigList::listFonts(
-        installed, FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr));
-    FcConfigDestroy(installed);
     QList<SampleFace> page;
     QSet<QByteArray> families;
-    for (int i = 0; fonts && i < fonts->nfont && page.size() < PageRows; ++i) {
+    for (FcPattern* font : FontconfigList::installedFonts(installed)) {
         FcChar8* family = nullptr;
         FcChar8* file = nullptr;
         int index = 0;
-        FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family);
-        FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file);
-        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        FcPatternGetString(font, FC_FAMILY, 0, &family);
+        FcPatternGetString(font, FC_FILE, 0, &file);
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
         const QByteArray name(family ? reinterpret_cast<const char*>(family) : "");
         if (file && !families.contains(name)) {
             families.insert(name);
-            page.append(
-                {FaceFile{QByteArray(reinterpret_cast<const char*>(file)), index, 0, 0}, {}});
+            if (page.size() < PageRows) {
+                page.append(
+                    {FaceFile{QByteArray(reinterpret_cast<const char*>(file)), index, 0, 0}, {}});
+            }
         }
     }
+    FcConfigDestroy(installed);
     return page;
 }
 

@@ -3,6 +3,7 @@
 // the rows; with --synthetic also on made-up sources of 10,000 and 100,000 reports, to show
 // how it grows.
 #include "BenchFigures.h"
+#include "FcFontListing.h"
 #include "FontListModel.h"
 #include "FontconfigFamilySource.h"
 #include "MainWindow.h"
@@ -48,7 +49,7 @@ QStringList listedNames(const MainWindow& window)
 Figure listAndSort(int runs, const QStringList& names)
 {
     return measure(runs, [&] {
-        FontconfigFamilySource::listInstalledFaces();
+        listAsTheSourceDoes();
         QCollator collator(QLocale(QLocale::Japanese, QLocale::Japan));
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::vector<QCollatorSortKey> keys;

@@ -5,18 +5,19 @@
 #include "FontconfigList.h"
 #include "SfntCodePages.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <bitset>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 namespace {
 
-using FontconfigList::FontSet;
-using FontconfigList::listFonts;
+using FontconfigList::installedFonts;
 using FontconfigList::rawString;
 
 struct CharsetBit
@@ -163,16 +164,32 @@ bool nearerRegular(const FontFace& a, const FontFace& b)
 
 // How near a listed face is to what draws its family's sample, smaller is nearer: width, then
 // slant (upright, oblique, italic), then weight, as CSS matches a regular face; a variable
-// font's default instance after its named ones, whose index says which instance draws.
+// font's default instance after its named ones, whose index says which instance draws; then
+// a face whose style names it regular.
 struct SampleRank
 {
     int width = 0;
     int slant = 0;
     int weight = 0;
     bool variable = false;
+    bool unnamedRegular = false;
 
     friend auto operator<=>(const SampleRank&, const SampleRank&) = default;
 };
+
+// Whether a face's style calls it the regular one. Some families give every face the regular
+// weight (a Bold face with the weight 400), and only the style tells them apart.
+bool namedRegular(FcPattern* font)
+{
+    for (int n = 0; const char* style = rawString(font, FC_STYLE, n); ++n) {
+        for (const char* regular : {"Regular", "Normal", "Book", "Roman"}) {
+            if (strcasecmp(style, regular) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 SampleRank sampleRankOf(FcPattern* font)
 {
@@ -186,7 +203,7 @@ SampleRank sampleRankOf(FcPattern* font)
     FcPatternGetBool(font, FC_VARIABLE, 0, &variable);
     const int slantRank = slant == FC_SLANT_ROMAN ? 0 : slant == FC_SLANT_OBLIQUE ? 1 : 2;
     return {widthDistance(width), slantRank, weightDistance(FcWeightToOpenType(weight)),
-            variable == FcTrue};
+            variable == FcTrue, !namedRegular(font)};
 }
 
 struct FamilyBuilder
@@ -219,23 +236,93 @@ void considerSample(FamilyBuilder& family, FcPattern* font, const QByteArray& pa
     }
 }
 
-void addNames(FamilyBuilder& family, FcPattern* font)
+// Adds the `n`th family name of `font`; false when it has none.
+bool addName(FamilyBuilder& family, FcPattern* font, int n)
 {
-    for (int n = 0;; ++n) {
-        const char* raw = rawString(font, FC_FAMILY, n);
-        if (!raw || !*raw) {
-            break;
+    const char* raw = rawString(font, FC_FAMILY, n);
+    if (!raw || !*raw) {
+        return false;
+    }
+    const QByteArray rawName = QByteArray::fromRawData(raw, qsizetype(std::strlen(raw)));
+    const char* language = rawString(font, FC_FAMILYLANG, n);
+    if (language && std::strcmp(language, "ja") == 0 && family.record.name.isEmpty()) {
+        family.record.name = QString::fromUtf8(rawName);
+    }
+    if (!family.rawNames.contains(rawName)) {
+        family.rawNames.append(QByteArray(raw));
+        family.record.otherNames.append(QString::fromUtf8(rawName));
+    }
+    return true;
+}
+
+// The `leading` name first, then the others in fontconfig's order.
+void addNames(FamilyBuilder& family, FcPattern* font, int leading)
+{
+    addName(family, font, leading);
+    for (int n = 0; n == leading || addName(family, font, n); ++n) {
+    }
+}
+
+enum class LanguageMatch
+{
+    None,
+    OtherCountry,
+    Same
+};
+
+// Language tags compared as fontconfig compares them: case aside, the whole tag, or the
+// language before the country.
+LanguageMatch compareLanguages(const char* tag, const char* other)
+{
+    bool sameLanguage = false;
+    for (;; ++tag, ++other) {
+        const char a = char(std::tolower(static_cast<unsigned char>(*tag)));
+        const char b = char(std::tolower(static_cast<unsigned char>(*other)));
+        if (a != b) {
+            const bool bothEnd = (a == '-' || a == 0) && (b == '-' || b == 0);
+            return bothEnd || sameLanguage ? LanguageMatch::OtherCountry : LanguageMatch::None;
         }
-        const QByteArray rawName = QByteArray::fromRawData(raw, qsizetype(std::strlen(raw)));
-        const char* language = rawString(font, FC_FAMILYLANG, n);
-        if (language && std::strcmp(language, "ja") == 0 && family.record.name.isEmpty()) {
-            family.record.name = QString::fromUtf8(rawName);
+        if (a == 0) {
+            return LanguageMatch::Same;
         }
-        if (!family.rawNames.contains(rawName)) {
-            family.rawNames.append(QByteArray(raw));
-            family.record.otherNames.append(QString::fromUtf8(rawName));
+        sameLanguage = sameLanguage || a == '-';
+    }
+}
+
+// The user's language as fontconfig names it: the first of its default languages.
+QByteArray defaultLanguage()
+{
+    FcStrSet* languages = FcGetDefaultLangs();
+    FcStrList* list = FcStrListCreate(languages);
+    const FcChar8* first = list ? FcStrListNext(list) : nullptr;
+    QByteArray language(first ? reinterpret_cast<const char*>(first) : "en");
+    if (list) {
+        FcStrListDone(list);
+    }
+    FcStrSetDestroy(languages);
+    return language;
+}
+
+// The family name that fontconfig's own listing puts first, which names the family when it
+// has no Japanese name: the one in `language`, else one of another country of it, else the
+// English one, else the first (an index 0 found by either rule counts for nothing, as there).
+int leadingName(FcPattern* font, const char* language)
+{
+    int otherCountry = -1;
+    int english = -1;
+    for (int n = 0; const char* tag = rawString(font, FC_FAMILYLANG, n); ++n) {
+        const LanguageMatch match = compareLanguages(tag, language);
+        if (match == LanguageMatch::Same) {
+            return n;
+        }
+        if (match == LanguageMatch::OtherCountry && otherCountry < 0) {
+            otherCountry = n;
+        }
+        if (english < 0 && compareLanguages(tag, "en") == LanguageMatch::Same) {
+            english = n;
         }
     }
+    return otherCountry > 0 ? otherCountry : english > 0 ? english : 0;
 }
 
 FontFamilyRecord finish(FamilyBuilder& family)
@@ -256,15 +343,6 @@ void release(FcConfig* config)
     if (config) {
         FcConfigDestroy(config);
     }
-}
-
-// Every installed face with what families() makes its records of. The coverage is left to a
-// second listing of the few faces that need it (readCoverage).
-FontSet listFamilyFaces(FcConfig* config)
-{
-    return listFonts(config, FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX,
-                                              FC_FONTFORMAT, FC_SYMBOL, FC_WEIGHT, FC_SLANT,
-                                              FC_WIDTH, FC_VARIABLE, FC_PIXEL_SIZE, nullptr));
 }
 
 qint64 modificationTime(const QByteArray& path)
@@ -369,11 +447,6 @@ bool FontconfigFamilySource::followConfiguration()
     return followedOne;
 }
 
-FontconfigFamilySource::CachedFile& FontconfigFamilySource::cachedFile(const char* path)
-{
-    return *cachedFileAt(path);
-}
-
 QHash<QByteArray, FontconfigFamilySource::CachedFile>::iterator
 FontconfigFamilySource::cachedFileAt(const char* path)
 {
@@ -388,7 +461,6 @@ FontconfigFamilySource::cachedFileAt(const char* path)
         if (modified != file->modified) {
             file->modified = modified;
             file->faces.clear();
-            file->coverage.clear();
         }
     }
     return file;
@@ -402,40 +474,6 @@ FontconfigFamilySource::codePageRange1(QHash<QByteArray, CachedFile>::iterator f
         return *cached;
     }
     return *file->faces.insert(face, m_reader(file.key(), face));
-}
-
-// A second listing, with the coverage that the first leaves out: asking for every font's
-// coverage would make each listing slower by half, for the few fonts that need it.
-void FontconfigFamilySource::readCoverage(const QList<PendingCoverage>& pending,
-                                          const std::function<void(size_t, CharsetSet)>& found)
-{
-    QHash<QPair<QByteArray, int>, QList<size_t>> waiting;
-    for (const PendingCoverage& face : pending) {
-        waiting[{face.file, face.index}].append(face.family);
-    }
-    const FontSet fonts =
-        listFonts(m_config, FcObjectSetBuild(FC_FILE, FC_INDEX, FC_CHARSET, nullptr));
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcPattern* font = fonts->fonts[i];
-        const char* file = rawString(font, FC_FILE);
-        int index = 0;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        const auto families = waiting.find({QByteArray(file), index});
-        if (!file || families == waiting.end()) {
-            continue;
-        }
-        const CharsetSet sets = charsetsFromCoverage(font);
-        cachedFile(file).coverage.insert(index, sets);
-        for (const size_t family : *families) {
-            found(family, sets);
-        }
-        waiting.erase(families);
-    }
-    for (const QList<size_t>& families : std::as_const(waiting)) {
-        for (const size_t family : families) {
-            found(family, charsetsFromCoverage(nullptr));
-        }
-    }
 }
 
 void FontconfigFamilySource::prefetch()
@@ -457,11 +495,8 @@ FontconfigFamilySource::readEveryFace(const CodePageReader& reader)
 {
     Prefetched prefetched;
     prefetched.config = FontconfigConfiguration::installed();
-    const FontSet fonts = listFonts(
-        prefetched.config, FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SYMBOL, nullptr));
     QHash<QByteArray, qint64> modified;
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcPattern* font = fonts->fonts[i];
+    for (FcPattern* font : installedFonts(prefetched.config)) {
         const char* file = rawString(font, FC_FILE);
         FcBool symbol = FcFalse;
         FcPatternGetBool(font, FC_SYMBOL, 0, &symbol);
@@ -502,14 +537,6 @@ void FontconfigFamilySource::takePrefetched()
     }
 }
 
-int FontconfigFamilySource::listInstalledFaces()
-{
-    FcConfig* config = FontconfigConfiguration::installed();
-    const FontSet fonts = listFamilyFaces(config);
-    release(config);
-    return fonts ? fonts->nfont : 0;
-}
-
 bool FontconfigFamilySource::lookAgain()
 {
     const bool reloaded = reloadWhenChanged();
@@ -535,18 +562,13 @@ QList<FontFamilyRecord> FontconfigFamilySource::families()
 QList<FontFamilyRecord> FontconfigFamilySource::listFamilies()
 {
     takePrefetched();
-    const FontSet fonts = listFamilyFaces(m_config);
-    if (!fonts) {
-        return {};
-    }
-
     std::vector<FamilyBuilder> builders;
-    // Keyed by the first family name as fontconfig spells it: looked up without a copy.
+    // Keyed by the leading family name as fontconfig spells it: looked up without a copy.
     QHash<QByteArray, size_t> byKey;
-    QList<PendingCoverage> pending;
-    for (int i = 0; i < fonts->nfont; ++i) {
-        FcPattern* font = fonts->fonts[i];
-        const char* key = rawString(font, FC_FAMILY);
+    const QByteArray language = defaultLanguage();
+    for (FcPattern* font : installedFonts(m_config)) {
+        const int leading = leadingName(font, language.constData());
+        const char* key = rawString(font, FC_FAMILY, leading);
         if (!key || !*key) {
             continue;
         }
@@ -556,7 +578,7 @@ QList<FontFamilyRecord> FontconfigFamilySource::listFamilies()
             builders.push_back({QString::fromUtf8(key), {}, {}, {}, {}});
         }
         FamilyBuilder& family = builders[*slot];
-        addNames(family, font);
+        addNames(family, font, leading);
 
         const qint32 fontType = fontTypeOf(rawString(font, FC_FONTFORMAT));
         const FontFace face = faceOf(font, fontType);
@@ -575,25 +597,15 @@ QList<FontFamilyRecord> FontconfigFamilySource::listFamilies()
             sets.set(SYMBOL_CHARSET);
         }
         if (file) {
-            // One look-up of the file serves its bits, its coverage and the sample's path.
+            // One look-up of the file serves its bits and the sample's path.
             const auto cached = cachedFileAt(file);
             considerSample(family, font, cached.key(), cached->modified, index, fontType);
             if (!symbol && fontType == TRUETYPE_FONTTYPE) {
                 // The upper half of a fontconfig index names a variable-font instance.
                 sets = charsetsFromBits(codePageRange1(cached, index & 0xFFFF).value_or(0));
             }
-            if (sets.none()) {
-                sets = cached->coverage.value(index);
-            }
         }
-        if (sets.none()) {
-            pending.append({*slot, QByteArray(file), index});
-        }
-        family.charsets |= sets;
-    }
-    if (!pending.isEmpty()) {
-        readCoverage(pending,
-                     [&](size_t family, CharsetSet sets) { builders[family].charsets |= sets; });
+        family.charsets |= sets.any() ? sets : charsetsFromCoverage(font);
     }
 
     std::sort(builders.begin(), builders.end(),

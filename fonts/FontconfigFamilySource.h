@@ -50,22 +50,12 @@ public:
     // the window is built, which takes longer than the reading.
     void prefetch();
 
-    // Kept for the benchmarks, which time fontconfig's part of families() on its own.
-    static int listInstalledFaces();
-
 private:
     struct CachedFile
     {
         qint64 modified = -1;
         quint64 checkedIn = 0; // the generation that last compared `modified` with the disk
         QHash<int, std::optional<quint32>> faces;
-        QHash<int, CharsetSet> coverage; // sets of faces without code page bits
-    };
-    struct PendingCoverage
-    {
-        size_t family;
-        QByteArray file;
-        int index;
     };
     struct PrefetchedFace
     {
@@ -85,11 +75,8 @@ private:
 
     bool reloadWhenChanged();
     bool followConfiguration();
-    CachedFile& cachedFile(const char* path);
     QHash<QByteArray, CachedFile>::iterator cachedFileAt(const char* path);
     std::optional<quint32> codePageRange1(QHash<QByteArray, CachedFile>::iterator file, int face);
-    void readCoverage(const QList<PendingCoverage>& pending,
-                      const std::function<void(size_t, CharsetSet)>& found);
 
     CodePageReader m_reader;
     QHash<QByteArray, CachedFile> m_files;

@@ -2,18 +2,12 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <memory>
+#include <span>
 
-// fontconfig's whole font list, owned, and a pattern's strings. For the font source, the
-// interface font and the benchmarks that measure them beside fontconfig itself; nothing
-// outside fonts/ and bench/ includes fontconfig.
+// fontconfig's installed fonts and a pattern's strings. For the font source, the interface
+// font and the benchmarks that measure them beside fontconfig itself; nothing outside fonts/
+// and bench/ includes fontconfig.
 namespace FontconfigList {
-
-struct FontSetDeleter
-{
-    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
 // The `n`th string of `object` in `font` as fontconfig holds it (UTF-8); null when it has none.
 inline const char* rawString(FcPattern* font, const char* object, int n = 0)
@@ -25,29 +19,17 @@ inline const char* rawString(FcPattern* font, const char* object, int n = 0)
     return reinterpret_cast<const char*>(value);
 }
 
-// Every font of `config` (null: the current configuration), with `objects` (taken). Qt adds
-// the fonts the program hands it from memory (the preview's copies) to fontconfig's
-// application fonts under a name that is no file (":qmemoryfonts/N"); they are left out.
-inline FontSet listFonts(FcConfig* config, FcObjectSet* objects)
+// Every installed font of `config` (null: the current configuration), as fontconfig holds
+// them, valid while the configuration is. FcFontList would copy each pattern, which costs more
+// than reading them at ten thousand fonts. The application fonts are not installed ones: Qt
+// adds to them the fonts the program hands it (the preview's copies).
+inline std::span<FcPattern* const> installedFonts(FcConfig* config)
 {
-    FcPattern* all = FcPatternCreate();
-    FontSet fonts(FcFontList(config, all, objects));
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(all);
-    if (fonts) {
-        int kept = 0;
-        for (int i = 0; i < fonts->nfont; ++i) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
-                file[0] != '/') {
-                FcPatternDestroy(fonts->fonts[i]);
-                continue;
-            }
-            fonts->fonts[kept++] = fonts->fonts[i];
-        }
-        fonts->nfont = kept;
+    const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+    if (!fonts || fonts->nfont <= 0) {
+        return {};
     }
-    return fonts;
+    return {fonts->fonts, size_t(fonts->nfont)};
 }
 
 } // namespace FontconfigList

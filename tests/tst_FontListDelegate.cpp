@@ -3,14 +3,11 @@
 #include "FontListModel.h"
 #include "FontListPanel.h"
 #include "FontListView.h"
-#include "FontconfigConfiguration.h"
 #include "FontsTestMain.h"
 #include "InstalledFonts.h"
 #include "SampleReference.h"
 #include "SampleRenderThread.h"
 #include "VerticalFace.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -39,25 +36,29 @@ const QString kPrivateSymbol = QStringLiteral("Kalmoria Private Symbol");
 const QString kFonts = SampleReference::kFixtureFonts + u'/';
 const QString kAppFonts = SampleReference::kAppFonts + u'/';
 
-// The face that the enumeration hands to the row of `name`: its family's, found among the
-// installed families and `extra` ones by any of its names; null for a name none has.
-SampleFace faceOf(const QString& name, const QList<FontFamilyRecord>& extra)
-{
-    const QString family = VerticalFace::baseFamily(name);
-    for (const FontFamilyRecord& record : extra + installedFonts().families()) {
-        if (record.name == family || record.otherNames.contains(family)) {
-            return record.sample;
-        }
-    }
-    return {};
-}
-
 FontFamilyRecord familyDrawnFrom(const QString& name, const QString& file)
 {
     FontFamilyRecord family;
     family.name = name;
     family.sample.file = FaceFile{QFile::encodeName(file), 0, 0, 0};
     return family;
+}
+
+// The face that the enumeration hands to the row of `name`: its family's, found among the
+// installed families, the private symbol font (kept out of the installed fonts, which would
+// list it in every test) and `extra` ones by any of its names; null for a name none has.
+SampleFace faceOf(const QString& name, const QList<FontFamilyRecord>& extra)
+{
+    const QString family = VerticalFace::baseFamily(name);
+    const FontFamilyRecord privateSymbol =
+        familyDrawnFrom(kPrivateSymbol, kAppFonts + "kalmoria-private-symbol.ttf");
+    for (const FontFamilyRecord& record :
+         extra + QList{privateSymbol} + installedFonts().families()) {
+        if (record.name == family || record.otherNames.contains(family)) {
+            return record.sample;
+        }
+    }
+    return {};
 }
 
 using Families = QList<QPair<QString, quint8>>;
@@ -215,7 +216,6 @@ class tst_FontListDelegate : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void rowsAre24PixelsHighAcrossTheList();
     void columnsFollowTheHeader_data();
     void columnsFollowTheHeader();
@@ -239,16 +239,6 @@ private Q_SLOTS:
     void facesAreOpenedOncePerFamily();
     void rowsAheadAreDrawnBeforeTheyShow();
 };
-
-// The private symbol font is known to the installed fonts' configuration only as an
-// application font: listed with its face, like the fixtures.
-void tst_FontListDelegate::initTestCase()
-{
-    FcConfig* installed = FontconfigConfiguration::installed();
-    const QByteArray file = QFile::encodeName(kAppFonts + "kalmoria-private-symbol.ttf");
-    QVERIFY(FcConfigAppFontAddFile(installed, reinterpret_cast<const FcChar8*>(file.constData())));
-    FcConfigDestroy(installed);
-}
 
 void tst_FontListDelegate::rowsAre24PixelsHighAcrossTheList()
 {

@@ -57,8 +57,6 @@ QStringList reportLines(FontFamilySource& source)
     return lines;
 }
 
-// Makes a configuration listing only `folder` current, and the previous one current again
-// when it goes.
 // The installed fonts, for as long as it lives: those of `fontFolder`, with fontconfig's cache
 // in `folder`, loaded as the program loads them; `load()` loads them anew, as a refresh does
 // when a font folder changed.
@@ -112,8 +110,6 @@ public:
 const QString kFixtureFonts = QStringLiteral(KALMORIA_FIXTURE_FONT_DIR);
 const QString kAppFonts = QStringLiteral(KALMORIA_FIXTURES "/app-fonts");
 
-// The configuration file of a folder of its own made fontconfig's default (FONTCONFIG_FILE),
-// loaded as the program finds it; the previous default again when it goes.
 const FontFamilyRecord* familyNamed(const QList<FontFamilyRecord>& families, const QString& name)
 {
     for (const FontFamilyRecord& family : families) {
@@ -139,6 +135,28 @@ QStringList sampleFilesOf(const QList<FontFamilyRecord>& families, const QString
     return files;
 }
 
+// Sets the weight class of a font file's OS/2 table.
+bool setWeightClass(const QString& path, quint16 weight)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    const QByteArray font = file.readAll();
+    const auto u16 = [&](qsizetype at) {
+        return quint16(quint8(font[at]) << 8 | quint8(font[at + 1]));
+    };
+    for (int table = 0; table < u16(4); ++table) {
+        const qsizetype record = 12 + 16 * table;
+        if (font.mid(record, 4) == "OS/2") {
+            const qsizetype offset = qsizetype(u16(record + 8)) << 16 | u16(record + 10);
+            const char bytes[] = {char(weight >> 8), char(weight & 0xFF)};
+            return file.seek(offset + 4) && file.write(bytes, 2) == 2;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class tst_FontconfigFamilySource : public QObject
@@ -151,6 +169,8 @@ private Q_SLOTS:
     void sampleFaceOfEachFamily_data();
     void sampleFaceOfEachFamily();
     void variableFontDrawsItsRegularInstance();
+    void boldFaceOfRegularWeightGivesWayToTheRegularOne();
+    void applicationFontsAreNotInstalledOnes();
     void fontInstalledAMomentAgoIsListedAndDrawnByQt();
     void rememberedFamiliesAreReadUntilAFolderChanges();
     void damagedRememberedFileIsListedAndWrittenAnew();
@@ -246,6 +266,40 @@ void tst_FontconfigFamilySource::variableFontDrawsItsRegularInstance()
              QStringList{QStringLiteral("kalmoria-variable.ttf#%1@0").arg(2 << 16)});
 }
 
+// Some families give their Bold face the regular weight; fontconfig lists it first when its
+// file's name comes first, and only the style names tell the two apart.
+void tst_FontconfigFamilySource::boldFaceOfRegularWeightGivesWayToTheRegularOne()
+{
+    QTemporaryDir folder;
+    const QString bold = folder.filePath(QStringLiteral("kalmoria-a-bold.ttf"));
+    QVERIFY(QFile::copy(kFixtureFonts + "/kalmoria-western-bold.ttf", bold));
+    QVERIFY(setWeightClass(bold, 400));
+    QVERIFY(QFile::copy(kFixtureFonts + "/kalmoria-western.ttf",
+                        folder.filePath(QStringLiteral("kalmoria-western.ttf"))));
+    FolderConfiguration configuration(folder.path());
+    FontconfigFamilySource source;
+    QCOMPARE(sampleFilesOf(source.families(), QStringLiteral("Kalmoria Western")),
+             QStringList{"kalmoria-western.ttf#0@0"});
+}
+
+// Qt adds the faces the preview hands it to the application fonts of the configuration it is
+// shown, which is the installed one when the interface fonts alone cannot draw the interface.
+void tst_FontconfigFamilySource::applicationFontsAreNotInstalledOnes()
+{
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(kFixtureFonts + "/kalmoria-greek.ttf",
+                        folder.filePath(QStringLiteral("kalmoria-greek.ttf"))));
+    FolderConfiguration configuration(folder.path());
+    FcConfig* installed = FontconfigConfiguration::installed();
+    const QByteArray late = QFile::encodeName(kAppFonts + "/kalmoria-late.ttf");
+    QVERIFY(FcConfigAppFontAddFile(installed, reinterpret_cast<const FcChar8*>(late.constData())));
+    FcConfigDestroy(installed);
+    FontconfigFamilySource source;
+    const QList<FontFamilyRecord> families = source.families();
+    QCOMPARE(families.size(), 1);
+    QCOMPARE(families.first().name, QStringLiteral("Kalmoria Greek"));
+}
+
 // GIVEN the program's fonts listed once WHEN a font is copied into a font folder and the list
 // is refreshed at once, long before fontconfig's own rescan interval, THEN the new family is
 // listed with its face, which Qt draws when the preview hands it over. A refresh with nothing
@@ -274,8 +328,8 @@ void tst_FontconfigFamilySource::fontInstalledAMomentAgoIsListedAndDrawnByQt()
     const QList<FontFamilyRecord> families = source.families();
     QCOMPARE(families.size(), 2);
     QCOMPARE(sampleFilesOf(families, late), QStringList{"kalmoria-late.ttf#0@0"});
-    const QFont font =
-        QtFonts::faceFont(QString(), ApplicationFonts::prepare(familyNamed(families, late)->sample));
+    const QFont font = QtFonts::faceFont(
+        QString(), ApplicationFonts::prepare(familyNamed(families, late)->sample));
     QCOMPARE(QFontInfo(font).family(), late);
 }
 
