@@ -345,12 +345,12 @@ void release(FcConfig* config)
     }
 }
 
-qint64 modificationTime(const QByteArray& path)
+qint64 modificationTime(const char* path)
 {
     struct stat info
     {
     };
-    if (::stat(path.constData(), &info) != 0) {
+    if (::stat(path, &info) != 0) {
         return -1;
     }
     return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
@@ -364,7 +364,7 @@ void addTimes(QHash<QByteArray, qint64>& times, FcStrList* paths)
     while (const FcChar8* path = FcStrListNext(paths)) {
         const QByteArray key(reinterpret_cast<const char*>(path));
         if (!times.contains(key)) {
-            times.insert(key, modificationTime(key));
+            times.insert(key, modificationTime(key.constData()));
         }
     }
     FcStrListDone(paths);
@@ -457,7 +457,7 @@ FontconfigFamilySource::cachedFileAt(const char* path)
     }
     if (file->checkedIn != m_generation) {
         file->checkedIn = m_generation;
-        const qint64 modified = modificationTime(file.key());
+        const qint64 modified = modificationTime(file.key().constData());
         if (modified != file->modified) {
             file->modified = modified;
             file->faces.clear();
@@ -466,14 +466,24 @@ FontconfigFamilySource::cachedFileAt(const char* path)
     return file;
 }
 
+const std::optional<quint32>* FontconfigFamilySource::CachedFile::bitsOf(int face) const
+{
+    for (const auto& [index, bits] : faces) {
+        if (index == face) {
+            return &bits;
+        }
+    }
+    return nullptr;
+}
+
 std::optional<quint32>
 FontconfigFamilySource::codePageRange1(QHash<QByteArray, CachedFile>::iterator file, int face)
 {
-    const auto cached = file->faces.constFind(face);
-    if (cached != file->faces.cend()) {
-        return *cached;
+    if (const std::optional<quint32>* bits = file->bitsOf(face)) {
+        return *bits;
     }
-    return *file->faces.insert(face, m_reader(file.key(), face));
+    file->faces.append({face, m_reader(file.key(), face)});
+    return file->faces.back().second;
 }
 
 void FontconfigFamilySource::prefetch()
@@ -505,12 +515,15 @@ FontconfigFamilySource::readEveryFace(const CodePageReader& reader)
         }
         int index = 0;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        const QByteArray path(file);
-        auto time = modified.constFind(path);
+        index &= 0xFFFF; // a variable font's instances share their face's bits
+        auto time = modified.constFind(QByteArray::fromRawData(file, qsizetype(std::strlen(file))));
         if (time == modified.cend()) {
-            time = modified.insert(path, modificationTime(path));
+            time = modified.insert(QByteArray(file), modificationTime(file));
+        } else if (prefetched.faces.back().file == time.key() &&
+                   prefetched.faces.back().index == index) {
+            continue;
         }
-        prefetched.faces.push_back({path, *time, index & 0xFFFF, reader(path, index & 0xFFFF)});
+        prefetched.faces.push_back({time.key(), *time, index, reader(time.key(), index)});
     }
     return prefetched;
 }
@@ -531,8 +544,8 @@ void FontconfigFamilySource::takePrefetched()
             file.modified = face.modified;
             file.checkedIn = checkedIn;
         }
-        if (file.modified == face.modified) {
-            file.faces.insert(face.index, face.bits);
+        if (file.modified == face.modified && !file.bitsOf(face.index)) {
+            file.faces.append({face.index, face.bits});
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <bitset>
 #include <functional>
@@ -55,7 +56,11 @@ private:
     {
         qint64 modified = -1;
         quint64 checkedIn = 0; // the generation that last compared `modified` with the disk
-        QHash<int, std::optional<quint32>> faces;
+        // The bits by face index. Nearly every file holds one face, kept without a heap block;
+        // a hash a file would cost ten thousand files some megabytes.
+        QVarLengthArray<std::pair<int, std::optional<quint32>>, 1> faces;
+
+        const std::optional<quint32>* bitsOf(int face) const;
     };
     struct PrefetchedFace
     {
