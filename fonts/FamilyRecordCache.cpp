@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -37,9 +38,9 @@ public:
 private:
     template <typename T> void append(T value)
     {
-        for (size_t i = 0; i < sizeof value; ++i) {
-            m_bytes.append(char(value >> (8 * i)));
-        }
+        char bytes[sizeof value];
+        qToLittleEndian(value, bytes);
+        m_bytes.append(bytes, sizeof bytes);
     }
     QByteArray m_bytes;
 };

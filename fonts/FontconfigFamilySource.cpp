@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace {
@@ -574,12 +575,16 @@ QList<FontFamilyRecord> FontconfigFamilySource::families()
 
 QList<FontFamilyRecord> FontconfigFamilySource::listFamilies()
 {
+    const std::span<FcPattern* const> fonts = installedFonts(m_config);
+    m_files.reserve(qsizetype(fonts.size())); // nearly a file a face
     takePrefetched();
     std::vector<FamilyBuilder> builders;
+    builders.reserve(fonts.size());
     // Keyed by the leading family name as fontconfig spells it: looked up without a copy.
     QHash<QByteArray, size_t> byKey;
+    byKey.reserve(qsizetype(fonts.size()));
     const QByteArray language = defaultLanguage();
-    for (FcPattern* font : installedFonts(m_config)) {
+    for (FcPattern* font : fonts) {
         const int leading = leadingName(font, language.constData());
         const char* key = rawString(font, FC_FAMILY, leading);
         if (!key || !*key) {
