@@ -1,55 +1,37 @@
 #include "ApplicationFontLoader.h"
 
-#include <system_error>
+#include <utility>
 
 ApplicationFontLoader::ApplicationFontLoader(QObject* parent) : QObject(parent)
 {
-    try {
-        m_thread = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-        // The user's process limit: the faces are read as they are asked for instead.
-    }
+    // Without a thread the faces are read as they are asked for.
+    m_worker.start([this] { return nextFace(); });
 }
 
-ApplicationFontLoader::~ApplicationFontLoader()
-{
-    if (m_thread.joinable()) {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-}
+ApplicationFontLoader::~ApplicationFontLoader() = default;
 
 void ApplicationFontLoader::load(const SampleFace& face)
 {
-    if (!m_thread.joinable()) {
+    if (!m_worker.running()) {
         Q_EMIT loaded(ApplicationFonts::prepare(face));
         return;
     }
-    {
-        const std::lock_guard lock(m_mutex);
-        m_next = face;
-    }
-    m_wake.notify_one();
+    m_worker.post([&] { m_next = face; });
 }
 
-void ApplicationFontLoader::run()
+WorkerThread::Work ApplicationFontLoader::nextFace()
 {
-    for (;;) {
-        std::unique_lock lock(m_mutex);
-        m_wake.wait(lock, [this] { return m_stopping || m_next.has_value(); });
-        if (m_stopping) {
-            return;
-        }
-        const SampleFace face = *std::exchange(m_next, std::nullopt);
-        lock.unlock();
-        ApplicationFonts::PreparedFace prepared = ApplicationFonts::prepare(face);
-        // Dropped with the loader when it goes first.
-        QMetaObject::invokeMethod(
-            this, [this, prepared = std::move(prepared)] { Q_EMIT loaded(prepared); },
-            Qt::QueuedConnection);
+    if (!m_next) {
+        return {};
     }
+    return [this, face = *std::exchange(m_next, std::nullopt)] { prepare(face); };
+}
+
+void ApplicationFontLoader::prepare(const SampleFace& face)
+{
+    ApplicationFonts::PreparedFace prepared = ApplicationFonts::prepare(face);
+    // Dropped with the loader when it goes first.
+    QMetaObject::invokeMethod(
+        this, [this, prepared = std::move(prepared)] { Q_EMIT loaded(prepared); },
+        Qt::QueuedConnection);
 }

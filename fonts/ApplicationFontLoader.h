@@ -1,13 +1,11 @@
 #pragma once
 
 #include "ApplicationFonts.h"
+#include "WorkerThread.h"
 
 #include <QObject>
 
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 // Prepares faces for Qt (ApplicationFonts::prepare) on a thread of its own, so that reading a
 // font of tens of megabytes never holds up the GUI. Only the latest face asked for is waited
@@ -28,11 +26,9 @@ Q_SIGNALS:
     void loaded(const ApplicationFonts::PreparedFace& prepared);
 
 private:
-    void run();
+    WorkerThread::Work nextFace();
+    void prepare(const SampleFace& face);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::optional<SampleFace> m_next;
-    bool m_stopping = false;
-    std::thread m_thread;
+    std::optional<SampleFace> m_next; // under the worker's lock
+    WorkerThread m_worker;
 };

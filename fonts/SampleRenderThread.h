@@ -1,13 +1,13 @@
 #pragma once
 
 #include "SampleRenderer.h"
+#include "WorkerThread.h"
 
 #include <QList>
 #include <QObject>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <optional>
+#include <utility>
 
 // Draws sample lines on a thread of its own, with a renderer of its own and at a low
 // priority, so that the lines a view is about to show are ready before it shows them while
@@ -30,12 +30,13 @@ Q_SIGNALS:
     void rendered(const SampleRequest& request, const SampleLine& line);
 
 private:
-    void run();
+    WorkerThread::Work nextLine();
+    void draw(const SampleRequest& request, bool last);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    QList<SampleRequest> m_waiting;
-    bool m_stopping = false;
+    QList<SampleRequest> m_waiting; // under the worker's lock
+    // The thread's own, made on it.
+    std::optional<SampleRenderer> m_renderer;
+    QList<std::pair<SampleRequest, SampleLine>> m_drawn;
     bool m_started = false;
-    std::thread m_thread;
+    WorkerThread m_worker;
 };
