@@ -14,7 +14,9 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -501,13 +503,34 @@ void FontconfigFamilySource::prefetch()
     }
 }
 
+// Read in two halves at once: the first enumeration waits for them, and the GUI thread has
+// nothing else to do by then.
 FontconfigFamilySource::Prefetched
 FontconfigFamilySource::readEveryFace(const CodePageReader& reader)
 {
     Prefetched prefetched;
     prefetched.config = FontconfigConfiguration::installed();
+    const std::span<FcPattern* const> fonts = installedFonts(prefetched.config);
+    const std::span<FcPattern* const> firstHalf = fonts.first(fonts.size() / 2);
+    std::future<std::vector<PrefetchedFace>> first;
+    try {
+        first = std::async(std::launch::async, readFaces, std::cref(reader), firstHalf);
+    } catch (const std::system_error&) {
+        first = std::async(std::launch::deferred, readFaces, std::cref(reader), firstHalf);
+    }
+    std::vector<PrefetchedFace> second = readFaces(reader, fonts.subspan(firstHalf.size()));
+    prefetched.faces = first.get();
+    prefetched.faces.insert(prefetched.faces.end(), std::make_move_iterator(second.begin()),
+                            std::make_move_iterator(second.end()));
+    return prefetched;
+}
+
+std::vector<FontconfigFamilySource::PrefetchedFace>
+FontconfigFamilySource::readFaces(const CodePageReader& reader, std::span<FcPattern* const> fonts)
+{
+    std::vector<PrefetchedFace> faces;
     QHash<QByteArray, qint64> modified;
-    for (FcPattern* font : installedFonts(prefetched.config)) {
+    for (FcPattern* font : fonts) {
         const char* file = rawString(font, FC_FILE);
         FcBool symbol = FcFalse;
         FcPatternGetBool(font, FC_SYMBOL, 0, &symbol);
@@ -520,13 +543,12 @@ FontconfigFamilySource::readEveryFace(const CodePageReader& reader)
         auto time = modified.constFind(QByteArray::fromRawData(file, qsizetype(std::strlen(file))));
         if (time == modified.cend()) {
             time = modified.insert(QByteArray(file), modificationTime(file));
-        } else if (prefetched.faces.back().file == time.key() &&
-                   prefetched.faces.back().index == index) {
+        } else if (faces.back().file == time.key() && faces.back().index == index) {
             continue;
         }
-        prefetched.faces.push_back({time.key(), *time, index, reader(time.key(), index)});
+        faces.push_back({time.key(), *time, index, reader(time.key(), index)});
     }
-    return prefetched;
+    return faces;
 }
 
 // Faces read for the configuration in force count as checked in its generation; for an older

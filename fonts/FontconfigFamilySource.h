@@ -10,9 +10,11 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <span>
 #include <vector>
 
-struct _FcConfig; // fontconfig's FcConfig
+struct _FcConfig;  // fontconfig's FcConfig
+struct _FcPattern; // and FcPattern
 
 // Installed families from fontconfig, each with the face that draws its samples. The OS/2 code
 // page bits of each face are read once per file, face and modification time, so later
@@ -76,6 +78,8 @@ private:
     };
 
     static Prefetched readEveryFace(const CodePageReader& reader);
+    static std::vector<PrefetchedFace> readFaces(const CodePageReader& reader,
+                                                 std::span<_FcPattern* const> fonts);
     void takePrefetched();
 
     bool reloadWhenChanged();

@@ -51,7 +51,7 @@ private Q_SLOTS:
 
 // GIVEN no thread can be made WHEN the read-ahead starts THEN nothing is thrown (an uncaught
 // std::system_error aborted the start-up), and the first enumeration reads the code page bits
-// itself, on its own thread, giving what a source without read-ahead gives.
+// itself, every half on its own thread, giving what a source without read-ahead gives.
 void tst_FontPrefetch::noThreadReadsOnTheCallersThread()
 {
     std::atomic<int> reads{0};
@@ -67,9 +67,9 @@ void tst_FontPrefetch::noThreadReadsOnTheCallersThread()
 
     s_noThreads = true;
     source.prefetch();
-    s_noThreads = false;
     QCOMPARE(reads.load(), 0);
     const QList<FontFamilyRecord> families = source.families();
+    s_noThreads = false;
 
     QVERIFY(reads > 0);
     QCOMPARE(readsElsewhere.load(), 0);
