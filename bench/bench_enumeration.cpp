@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
     const Figure rememberedRepeated = measure(runs, [&] { countReports(remembering); });
     const Figure os2 = measure(runs, [&] {
         for (const auto& [file, index] : faces) {
-            readCodePageRange1(file, index);
+            readCodePages(file, index);
         }
     });
     const Figure fcFontList = measure(runs, [] { listAsTheSourceDoes(); });

@@ -386,7 +386,7 @@ QHash<QByteArray, qint64> watchedTimes(FcConfig* config)
 
 } // namespace
 
-FontconfigFamilySource::FontconfigFamilySource() : FontconfigFamilySource(readCodePageRange1) {}
+FontconfigFamilySource::FontconfigFamilySource() : FontconfigFamilySource(readCodePages) {}
 
 FontconfigFamilySource::FontconfigFamilySource(CodePageReader reader) : m_reader(std::move(reader))
 {
@@ -485,7 +485,7 @@ FontconfigFamilySource::codePageRange1(QHash<QByteArray, CachedFile>::iterator f
     if (const std::optional<quint32>* bits = file->bitsOf(face)) {
         return *bits;
     }
-    file->faces.append({face, m_reader(file.key(), face)});
+    file->faces.append({face, m_reader(file.key(), face).range1});
     return file->faces.back().second;
 }
 
@@ -529,7 +529,6 @@ std::vector<FontconfigFamilySource::PrefetchedFace>
 FontconfigFamilySource::readFaces(const CodePageReader& reader, std::span<FcPattern* const> fonts)
 {
     std::vector<PrefetchedFace> faces;
-    QHash<QByteArray, qint64> modified;
     for (FcPattern* font : fonts) {
         const char* file = rawString(font, FC_FILE);
         FcBool symbol = FcFalse;
@@ -540,13 +539,15 @@ FontconfigFamilySource::readFaces(const CodePageReader& reader, std::span<FcPatt
         int index = 0;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         index &= 0xFFFF; // a variable font's instances share their face's bits
-        auto time = modified.constFind(QByteArray::fromRawData(file, qsizetype(std::strlen(file))));
-        if (time == modified.cend()) {
-            time = modified.insert(QByteArray(file), modificationTime(file));
-        } else if (faces.back().file == time.key() && faces.back().index == index) {
+        const bool sameFile = !faces.empty() && faces.back().file == file;
+        if (sameFile && faces.back().index == index) {
             continue;
         }
-        faces.push_back({time.key(), *time, index, reader(time.key(), index)});
+        const QByteArray path = sameFile ? faces.back().file : QByteArray(file);
+        const FaceCodePages read = reader(path, index);
+        // The file's time as it was read, which saves a second walk of its path.
+        const qint64 modified = read.modified >= 0 ? read.modified : modificationTime(file);
+        faces.push_back({path, modified, index, read.range1});
     }
     return faces;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FontFamilySource.h"
+#include "SfntCodePages.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -25,12 +26,12 @@ struct _FcPattern; // and FcPattern
 class FontconfigFamilySource final : public FontFamilySource
 {
 public:
-    using CodePageReader = std::function<std::optional<quint32>(const QByteArray& path, int face)>;
+    using CodePageReader = std::function<FaceCodePages(const QByteArray& path, int face)>;
     // Windows character sets by number.
     using CharsetSet = std::bitset<256>;
 
     FontconfigFamilySource();
-    // `reader` reads a face's code page bits instead of readCodePageRange1.
+    // `reader` reads a face's code page bits instead of readCodePages.
     explicit FontconfigFamilySource(CodePageReader reader);
     ~FontconfigFamilySource() override;
     FontconfigFamilySource(const FontconfigFamilySource&) = delete;

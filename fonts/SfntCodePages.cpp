@@ -37,9 +37,7 @@ public:
     // A file already in memory: nothing is read.
     explicit FontFile(QByteArrayView data) : m_data(data) {}
     // A file read by someone else, who may keep what it read.
-    explicit FontFile(std::function<QByteArray(quint32, quint32)> read) : m_read(std::move(read))
-    {
-    }
+    explicit FontFile(std::function<QByteArray(quint32, quint32)> read) : m_read(std::move(read)) {}
     explicit FontFile(const QByteArray& path)
     {
         struct stat file
@@ -47,6 +45,7 @@ public:
         };
         m_fd = openRegularFile(path, file);
         if (m_fd >= 0) {
+            m_modified = qint64(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
             const ssize_t got = ::pread(m_fd, m_head.data(), m_head.size(), 0);
             m_headSize = got > 0 ? size_t(got) : 0;
         }
@@ -59,6 +58,9 @@ public:
     }
     FontFile(const FontFile&) = delete;
     FontFile& operator=(const FontFile&) = delete;
+
+    // The time of the file opened by its path, to the nanosecond; -1 when none was.
+    qint64 modified() const { return m_modified; }
 
     // `size` bytes at `offset`, from the first bytes when they hold them, else read into
     // `scratch`; null when the file is shorter.
@@ -91,6 +93,7 @@ private:
     QByteArrayView m_data;
     std::function<QByteArray(quint32, quint32)> m_read;
     int m_fd = -1;
+    qint64 m_modified = -1;
     std::array<quint8, 2048> m_head{};
     size_t m_headSize = 0;
 };
@@ -184,9 +187,10 @@ QList<SfntTable> sfntFaceTables(const std::function<QByteArray(quint32, quint32)
     return tables;
 }
 
-std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex)
+namespace {
+
+std::optional<quint32> codePageRange1(const FontFile& file, int faceIndex)
 {
-    const FontFile file(path);
     std::vector<quint8> scratch;
     const std::optional<Directory> directory = readDirectory(file, faceIndex, scratch);
     if (!directory) {
@@ -211,4 +215,12 @@ std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex)
         return be32(os2 + kOs2CodePageOffset);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+FaceCodePages readCodePages(const QByteArray& path, int faceIndex)
+{
+    const FontFile file(path);
+    return {codePageRange1(file, faceIndex), file.modified()};
 }

@@ -8,10 +8,17 @@
 
 #include <optional>
 
-// Reads ulCodePageRange1 of the OS/2 table of one face of a TrueType/OpenType file or
-// collection, touching only the headers and those four bytes. Empty when the file is no
-// sfnt, has no OS/2 table of version 1 or later, or cannot be read.
-std::optional<quint32> readCodePageRange1(const QByteArray& path, int faceIndex);
+// What readCodePages() reads of one face of a TrueType/OpenType file or collection:
+// ulCodePageRange1 of its OS/2 table, empty when the file is no sfnt, has no OS/2 table of
+// version 1 or later, or cannot be read; and the time of the file it was read from, to the
+// nanosecond, -1 when it could not be opened.
+struct FaceCodePages
+{
+    std::optional<quint32> range1;
+    qint64 modified = -1;
+};
+// Touches only the headers and those four bytes.
+FaceCodePages readCodePages(const QByteArray& path, int faceIndex);
 
 // Where the table directory of one face of a TrueType/OpenType file or collection held in
 // memory lies: its offset and size in bytes, and the offset of the face's first table. Empty

@@ -332,7 +332,7 @@ void tst_FontEnumeration::secondEnumerationOpensNoFontFile()
     int reads = 0;
     FontconfigFamilySource source([&](const QByteArray& path, int face) {
         ++reads;
-        return readCodePageRange1(path, face);
+        return readCodePages(path, face);
     });
     const QList<FontReport> first = enumerate(source);
     QVERIFY(reads > 0);
@@ -362,15 +362,15 @@ void tst_FontEnumeration::reportedNamesDrawInTheirOwnFont()
 void tst_FontEnumeration::codePageBitsOfCollectionFaces()
 {
     const QByteArray dir = KALMORIA_FIXTURE_FONT_DIR "/";
-    QCOMPARE(readCodePageRange1(dir + "kalmoria-collection.ttc", 0),
+    QCOMPARE(readCodePages(dir + "kalmoria-collection.ttc", 0).range1,
              std::optional<quint32>(1u << 3));
-    QCOMPARE(readCodePageRange1(dir + "kalmoria-collection.ttc", 1),
+    QCOMPARE(readCodePages(dir + "kalmoria-collection.ttc", 1).range1,
              std::optional<quint32>(1u << 0 | 1u << 17));
-    QCOMPARE(readCodePageRange1(dir + "kalmoria-collection.ttc", 2), std::nullopt);
-    QCOMPARE(readCodePageRange1(dir + "kalmoria-nobits.ttf", 0), std::nullopt);
-    QCOMPARE(readCodePageRange1(dir + "kalmoria-broken.ttf", 0), std::nullopt);
-    QCOMPARE(readCodePageRange1(dir + "kalmoria-bitmap.bdf", 0), std::nullopt);
-    QCOMPARE(readCodePageRange1(dir + "no-such-file.ttf", 0), std::nullopt);
+    QCOMPARE(readCodePages(dir + "kalmoria-collection.ttc", 2).range1, std::nullopt);
+    QCOMPARE(readCodePages(dir + "kalmoria-nobits.ttf", 0).range1, std::nullopt);
+    QCOMPARE(readCodePages(dir + "kalmoria-broken.ttf", 0).range1, std::nullopt);
+    QCOMPARE(readCodePages(dir + "kalmoria-bitmap.bdf", 0).range1, std::nullopt);
+    QCOMPARE(readCodePages(dir + "no-such-file.ttf", 0).range1, std::nullopt);
 }
 
 QTEST_MAIN(tst_FontEnumeration)

@@ -62,7 +62,7 @@ void tst_FontPrefetch::noThreadReadsOnTheCallersThread()
         if (std::this_thread::get_id() != caller) {
             ++readsElsewhere;
         }
-        return readCodePageRange1(path, face);
+        return readCodePages(path, face);
     });
 
     s_noThreads = true;

@@ -28,7 +28,7 @@ public:
         return [this](const QByteArray& path, int face) {
             const QMutexLocker lock(&m_mutex);
             m_paths.append(QFileInfo(QString::fromUtf8(path)).fileName());
-            return readCodePageRange1(path, face);
+            return readCodePages(path, face);
         };
     }
     QStringList paths()

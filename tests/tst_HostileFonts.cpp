@@ -141,7 +141,7 @@ void tst_HostileFonts::codePageRange1OfCorruptFiles()
     QFETCH(int, face);
     QFETCH(std::optional<quint32>, bits);
     const QString path = QStringLiteral(KALMORIA_FIXTURES "/hostile-fonts/") + file;
-    QCOMPARE(readCodePageRange1(path.toUtf8(), face), bits);
+    QCOMPARE(readCodePages(path.toUtf8(), face).range1, bits);
 }
 
 void tst_HostileFonts::unopenableFaceDrawsNothing_data()

@@ -22,7 +22,7 @@ void tst_SfntCodePages::readsAFont()
 {
     // The fixture's Japanese font has the Shift-JIS bit (17) among its code pages.
     const std::optional<quint32> bits =
-        readCodePageRange1(KALMORIA_FIXTURE_FONT_DIR "/kalmoria-mincho.ttf", 0);
+        readCodePages(KALMORIA_FIXTURE_FONT_DIR "/kalmoria-mincho.ttf", 0).range1;
     QVERIFY(bits);
     QVERIFY(*bits & (1u << 17));
 }
@@ -47,7 +47,7 @@ void tst_SfntCodePages::onlyRegularFilesAreOpened()
     if (made != 0) {
         QSKIP("this system does not let the test make it");
     }
-    QCOMPARE(readCodePageRange1(path, 0), std::nullopt);
+    QCOMPARE(readCodePages(path, 0).range1, std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(tst_SfntCodePages)

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = Fuzz::scratchPath(QStringLiteral("font.ttf"));
     Fuzz::writeFile(path, bytes);
     for (const int face : {0, 1, 2, -1}) {
-        Fuzz::require(readCodePageRange1(QFile::encodeName(path), face) == expected(bytes, face),
+        Fuzz::require(readCodePages(QFile::encodeName(path), face).range1 == expected(bytes, face),
                       "the reader returns what reading the whole file returns");
     }
     return 0;
