@@ -49,9 +49,9 @@ public:
     // fonts from: its configuration files, font folders and cache folders.
     QHash<QByteArray, qint64> sourceTimes() const;
 
-    // Starts reading the code page bits of every installed face on a thread of its own, so
-    // that the first enumeration, which waits for it, finds them read. Worth calling before
-    // the window is built, which takes longer than the reading.
+    // Starts reading the code page bits of every installed face on two threads of their own,
+    // half the faces each, so that the first enumeration, which waits for them, finds them
+    // read. Worth calling before the window is built, which goes on meanwhile.
     void prefetch();
 
 private:
