@@ -15,17 +15,12 @@ constexpr unsigned long kBlockSize = 16 * 1024;
 // whoever asked for it: it goes straight to the caller.
 constexpr unsigned long kWholeRead = 4 * kBlockSize;
 
-qint64 nanoseconds(const timespec& time)
-{
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 } // namespace
 
 FileIdentity FileIdentity::of(const struct stat& info)
 {
     return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-            nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+            nanosecondsOf(info.st_mtim), nanosecondsOf(info.st_ctim)};
 }
 
 FileIdentity FileIdentity::ofPath(const QByteArray& path)

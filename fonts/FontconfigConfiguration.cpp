@@ -1,5 +1,7 @@
 #include "FontconfigConfiguration.h"
 
+#include "FontconfigList.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <QByteArray>
@@ -214,10 +216,9 @@ QByteArray acceptingOnly(const QList<QByteArray>& files, const QByteArray& folde
 bool covers(FcConfig* config, const QString& text)
 {
     FcCharSet* covered = FcCharSetCreate();
-    const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    for (FcPattern* font : FontconfigList::installedFonts(config)) {
         FcCharSet* characters = nullptr;
-        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch) {
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) == FcResultMatch) {
             FcCharSetMerge(covered, characters, nullptr);
         }
     }

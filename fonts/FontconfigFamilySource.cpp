@@ -3,6 +3,7 @@
 #include "Charsets.h"
 #include "FontconfigConfiguration.h"
 #include "FontconfigList.h"
+#include "RegularFile.h"
 #include "SfntCodePages.h"
 
 #include <strings.h>
@@ -356,7 +357,7 @@ qint64 modificationTime(const char* path)
     if (::stat(path, &info) != 0) {
         return -1;
     }
-    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return nanosecondsOf(info.st_mtim);
 }
 
 void addTimes(QHash<QByteArray, qint64>& times, FcStrList* paths)

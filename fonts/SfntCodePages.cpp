@@ -45,7 +45,7 @@ public:
         };
         m_fd = openRegularFile(path, file);
         if (m_fd >= 0) {
-            m_modified = qint64(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
+            m_modified = nanosecondsOf(file.st_mtim);
             const ssize_t got = ::pread(m_fd, m_head.data(), m_head.size(), 0);
             m_headSize = got > 0 ? size_t(got) : 0;
         }

@@ -14,15 +14,14 @@ WorkerThread::~WorkerThread()
     }
 }
 
-bool WorkerThread::start(NextWork next, int nice)
+void WorkerThread::start(NextWork next, int nice)
 {
     m_next = std::move(next);
     try {
         m_thread = std::thread([this, nice] { run(nice); });
     } catch (const std::system_error&) {
-        return false;
+        // Left not running: the owner does the work itself, or does without.
     }
-    return true;
 }
 
 void WorkerThread::post(const std::function<void()>& change)

@@ -20,9 +20,9 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Starts the thread at the nice value `nice` (Linux gives each thread its own). Returns
-    // false when no thread can be made (the user's process limit).
-    bool start(NextWork next, int nice = 0);
+    // Starts the thread at the nice value `nice` (Linux gives each thread its own).
+    void start(NextWork next, int nice = 0);
+    // False when no thread could be made (the user's process limit).
     bool running() const { return m_thread.joinable(); }
     // Changes the owner's queue under the lock, then wakes the thread.
     void post(const std::function<void()>& change);

@@ -22,6 +22,12 @@ enum class LinkRule
 int openRegularFile(const QByteArray& name, struct stat& info, LinkRule links = LinkRule::Follow,
                     int folder = AT_FDCWD);
 
+// A time of a file's status (st_mtim, st_ctim) in nanoseconds, as the font files are told apart.
+inline qint64 nanosecondsOf(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
 // Writes all of `bytes` to `fd`, going on after an interrupted or partial write; false when a
 // write fails.
 bool writeAll(int fd, QByteArrayView bytes);
