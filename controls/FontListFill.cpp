@@ -17,7 +17,7 @@ FontListFill::~FontListFill()
 
 void FontListFill::add(const FontReport& report)
 {
-    if (m_filter.accepts(report) && !m_rows.contains(report.name)) {
+    if (m_filter.accepts(report)) {
         m_rows.addFamily(report.name, report.charset, report.sample);
     }
 }

@@ -44,27 +44,35 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-bool FontListModel::contains(const QString& family) const
+// Each character folded as QString::compare folds it when it ignores letter case, so that
+// names equal in that compare hash alike.
+size_t FontListModel::ListedName::foldedHash(const QString& family, size_t seed)
 {
-    return m_foldedFamilies.contains(folded(family));
-}
-
-// A refresh asks whether a name is listed and then adds it: the name is folded once for both.
-const QString& FontListModel::folded(const QString& family) const
-{
-    if (!family.isSharedWith(m_lastFamily)) {
-        m_lastFamily = family;
-        m_lastFolded = family.toCaseFolded();
+    const QChar* c = family.constData();
+    const QChar* const end = c + family.size();
+    while (c != end) {
+        char32_t code = (c++)->unicode();
+        if (QChar::isHighSurrogate(code) && c != end && c->isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(char16_t(code), (c++)->unicode());
+        }
+        const char32_t folded = code < 0x80
+                                    ? (code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code)
+                                    : QChar::toCaseFolded(code);
+        seed = (seed ^ folded) * 0x100000001b3; // FNV-1a's step
     }
-    return m_lastFolded;
+    return seed;
 }
 
-void FontListModel::addFamily(const QString& family, quint8 charset, const SampleFace& face)
+bool FontListModel::addFamily(const QString& family, quint8 charset, const SampleFace& face)
 {
-    m_foldedFamilies.insert(folded(family));
+    const qsizetype listed = m_listed.size();
+    m_listed.insert({family});
+    if (m_listed.size() == listed) {
+        return false;
+    }
     if (m_updating > 0) {
         m_rows.push_back({family, charset, face}); // sorted at endBatch
-        return;
+        return true;
     }
     int row = int(m_rows.size());
     if (m_sorted) {
@@ -77,6 +85,7 @@ void FontListModel::addFamily(const QString& family, quint8 charset, const Sampl
     beginInsertRows({}, row, row);
     m_rows.insert(m_rows.begin() + row, {family, charset, face});
     endInsertRows();
+    return true;
 }
 
 void FontListModel::clear()
@@ -84,9 +93,9 @@ void FontListModel::clear()
     beginResetModel();
     m_rows.clear();
     // A refresh lists about as many names again: room for them at once.
-    const qsizetype listed = m_foldedFamilies.size();
-    m_foldedFamilies.clear();
-    m_foldedFamilies.reserve(listed);
+    const qsizetype listed = m_listed.size();
+    m_listed.clear();
+    m_listed.reserve(listed);
     endResetModel();
 }
 

@@ -29,10 +29,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    // True when a row's family equals `family`, letter case ignored.
-    bool contains(const QString& family) const;
-    // `face` draws the row's sample.
-    void addFamily(const QString& family, quint8 charset, const SampleFace& face);
+    // Adds a row unless one has `family` already, letter case ignored: false then. `face`
+    // draws the row's sample.
+    bool addFamily(const QString& family, quint8 charset, const SampleFace& face);
     void clear();
     void beginBatch();
     void endBatch();
@@ -53,10 +52,26 @@ private:
         SampleFace face;
     };
 
+    // A listed name, found again whatever its letter case without a folded copy of it: a
+    // refresh asks for every name it lists.
+    struct ListedName
+    {
+        QString family;
+
+        friend bool operator==(const ListedName& a, const ListedName& b)
+        {
+            return a.family.compare(b.family, Qt::CaseInsensitive) == 0;
+        }
+        friend size_t qHash(const ListedName& name, size_t seed)
+        {
+            return foldedHash(name.family, seed);
+        }
+        static size_t foldedHash(const QString& family, size_t seed);
+    };
+
     void sortRows();
     std::vector<size_t> sortedOrder();
     bool listsAsLastSorted() const;
-    const QString& folded(const QString& family) const;
 
     std::vector<Row> m_rows;
     // The sort keys of the listed names, kept from one refresh to the next, which lists
@@ -66,9 +81,7 @@ private:
     // refresh with nothing changed lists the same names in the same order again.
     QStringList m_lastSortedNames;
     std::vector<size_t> m_lastOrder;
-    QSet<QString> m_foldedFamilies;
-    mutable QString m_lastFamily; // the last family folded, and its folded form
-    mutable QString m_lastFolded;
+    QSet<ListedName> m_listed;
     int m_updating = 0;
     bool m_sorted = true;
 };

@@ -26,7 +26,8 @@ private Q_SLOTS:
     void rowsInOrder();
     void refillsSortedAsTheyCome_data();
     void refillsSortedAsTheyCome();
-    void containsIgnoresLetterCase();
+    void addsEachNameOnceWhateverItsCase_data();
+    void addsEachNameOnceWhateverItsCase();
     void rolesAnswerFamilyCharsetAndFace();
 };
 
@@ -66,7 +67,7 @@ void tst_FontListModel::rowsInOrder()
     QCOMPARE(familiesOf(rows), (QStringList{"alpha", "Beta", "gamma", QStringLiteral("明朝")}));
     rows.clear();
     QCOMPARE(rows.rowCount(), 0);
-    QVERIFY(!rows.contains(QStringLiteral("alpha")));
+    QVERIFY(rows.addFamily(QStringLiteral("alpha"), ANSI_CHARSET, {}));
 }
 
 void tst_FontListModel::refillsSortedAsTheyCome_data()
@@ -107,12 +108,35 @@ void tst_FontListModel::refillsSortedAsTheyCome()
     }
 }
 
-void tst_FontListModel::containsIgnoresLetterCase()
+void tst_FontListModel::addsEachNameOnceWhateverItsCase_data()
 {
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("Latin") << QStringLiteral("Kalmoria Case") << QStringLiteral("KALMORIA case")
+                           << true;
+    QTest::newRow("a shorter name")
+        << QStringLiteral("Kalmoria Case") << QStringLiteral("Kalmoria") << false;
+    QTest::newRow("accented") << QStringLiteral("Élan Sans") << QStringLiteral("éLAN SANS") << true;
+    QTest::newRow("full-width") << QStringLiteral("ＭＳ ゴシック")
+                                << QStringLiteral("ｍｓ ゴシック") << true;
+    QTest::newRow("Greek") << QStringLiteral("Ωμέγα") << QStringLiteral("ωΜΈΓΑ") << true;
+    QTest::newRow("beyond the BMP")
+        << QStringLiteral("\U00010400 Deseret") << QStringLiteral("\U00010428 deseret") << true;
+    QTest::newRow("katakana is not hiragana")
+        << QStringLiteral("カルモリア") << QStringLiteral("かるもりあ") << false;
+}
+
+// A refresh drops a name listed before in other letter case, in any script.
+void tst_FontListModel::addsEachNameOnceWhateverItsCase()
+{
+    QFETCH(QString, listed);
+    QFETCH(QString, asked);
+    QFETCH(bool, found);
     FontListModel rows;
-    rows.addFamily(QStringLiteral("Kalmoria Case"), ANSI_CHARSET, {});
-    QVERIFY(rows.contains(QStringLiteral("KALMORIA case")));
-    QVERIFY(!rows.contains(QStringLiteral("Kalmoria")));
+    QVERIFY(rows.addFamily(listed, ANSI_CHARSET, {}));
+    QCOMPARE(rows.addFamily(asked, ANSI_CHARSET, {}), !found);
+    QCOMPARE(rows.rowCount(), found ? 1 : 2);
 }
 
 void tst_FontListModel::rolesAnswerFamilyCharsetAndFace()
