@@ -63,6 +63,8 @@ MainWindow::MainWindow(FontFamilySource& fonts, const QString& appDir, QWidget* 
     m_preview = m_previewPanel->preview();
     createStatusBar();
     createLayout();
+    // One box for every refresh: its window is made once, not at each F5.
+    m_waitBox = new MessageDialog(QStringLiteral("列挙中、しばらくお待ちください…。"), this);
     connectActions();
     connectControls();
     qApp->installEventFilter(this);
@@ -247,8 +249,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::refreshFontList()
 {
-    MessageDialog waitBox(QStringLiteral("列挙中、しばらくお待ちください…。"), this);
-    waitBox.showAndPaint();
+    m_waitBox->showAndPaint();
+    const auto dismissWaitBox = qScopeGuard([this] { m_waitBox->dismiss(); });
 
     m_kind = m_kindMenu->checkedKind(m_kind);
     m_statusBar->showKind(m_kind);

@@ -7,6 +7,7 @@
 class FontFamilySource;
 class FontListPanel;
 class KindMenu;
+class MessageDialog;
 class PanelSplitter;
 class PreviewEdit;
 class PreviewPanel;
@@ -79,6 +80,7 @@ private:
     PreviewPanel* m_previewPanel = nullptr;
     PreviewEdit* m_preview = nullptr;
     StatusBar* m_statusBar = nullptr;
+    MessageDialog* m_waitBox = nullptr;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_optionMenu = nullptr;

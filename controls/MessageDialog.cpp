@@ -33,11 +33,7 @@ MessageDialog::MessageDialog(const QString& text, QWidget* parent)
 
 MessageDialog::~MessageDialog()
 {
-    // Some platforms hand the activation to every window shown; give it back.
-    hide();
-    if (m_previouslyActive) {
-        m_previouslyActive->activateWindow();
-    }
+    dismiss();
 }
 
 void MessageDialog::showAndPaint()
@@ -58,4 +54,14 @@ void MessageDialog::showAndPaint()
     // Only what it takes to map and paint the box: no input reaches the program meanwhile.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     repaint();
+}
+
+void MessageDialog::dismiss()
+{
+    hide();
+    // Some platforms hand the activation to every window shown; give it back.
+    if (m_previouslyActive) {
+        m_previouslyActive->activateWindow();
+        m_previouslyActive = nullptr;
+    }
 }

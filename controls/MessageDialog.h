@@ -4,7 +4,7 @@
 #include <QPointer>
 
 // A modeless information box without buttons, such as the one shown while work runs on the
-// GUI thread. It closes when destroyed, so an exception cannot leave it on screen.
+// GUI thread. One box may be shown for each run of the work: its window is made only once.
 class MessageDialog : public QDialog
 {
     Q_OBJECT
@@ -16,6 +16,8 @@ public:
     // Shows the box centred on the screen and paints it before returning, since the caller
     // is about to keep the event loop busy.
     void showAndPaint();
+    // Hides the box and gives the activation back to the window that had it.
+    void dismiss();
 
 private:
     QPointer<QWidget> m_previouslyActive;

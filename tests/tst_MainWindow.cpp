@@ -57,6 +57,14 @@ Rows fixtureRows(const MainWindow& window)
     return rows;
 }
 
+// Keys go to the window with the keyboard focus. The window counts as active while the focus
+// is on a box of its own, such as the wait box, which the platform may keep focused once hidden.
+bool waitForFocus(const MainWindow& window)
+{
+    return QTest::qWaitFor(
+        [&window] { return QGuiApplication::focusWindow() == window.windowHandle(); });
+}
+
 QString panelText(const MainWindow& window, int panel)
 {
     return window.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel))->text();
@@ -239,18 +247,18 @@ void tst_MainWindow::refreshCommandsAndShortcuts()
     QTemporaryDir dir;
     MainWindow window(source, dir.path());
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(waitForFocus(window));
     QCOMPARE(source.calls, 1); // start-up
     QTest::keyClick(&window, Qt::Key_F5);
     QCOMPARE(source.calls, 2);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(waitForFocus(window));
     action(window, "ShowEnglishFont")->trigger();
     checkBox(window, "ShowRowFont")->click();
     checkBox(window, "ShowTrueTypeOnly")->click();
     QCOMPARE(source.calls, 5);
     auto* preview = window.findChild<QPlainTextEdit*>(QStringLiteral("Preview"));
     preview->setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(waitForFocus(window));
     QTest::keyClick(preview, Qt::Key_F5);
     QCOMPARE(source.calls, 6);
 }
@@ -260,7 +268,7 @@ void tst_MainWindow::controlTopMost()
     QTemporaryDir dir;
     MainWindow window(installedFonts(), dir.path());
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(waitForFocus(window));
     QAction* topMost = action(window, "SetTopMost");
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
     QVERIFY(topMost->isChecked());
@@ -277,7 +285,7 @@ void tst_MainWindow::plainCKeyInPreviewRunsCopy()
     QTemporaryDir dir;
     MainWindow window(installedFonts(), dir.path());
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(waitForFocus(window));
     auto* list = window.findChild<QListView*>(QStringLiteral("FontList"));
     list->setCurrentIndex(list->model()->index(0, 0));
     auto* preview = window.findChild<QPlainTextEdit*>(QStringLiteral("Preview"));
