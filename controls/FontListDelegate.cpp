@@ -192,13 +192,14 @@ void FontListDelegate::prepareRowsAround(const QAbstractItemView& view)
             samples << std::move(sample);
         }
     };
-    const int ahead = step > 0 ? top + page : top - 1;
-    const int behind = step > 0 ? top - 1 : top + page;
+    // At an end of the list the rows behind it are those of the other end, where one key goes.
+    const int above = top > 0 ? top - 1 : count - 1;
+    const int below = top + page < count ? top + page : 0;
     for (int row = 0; row < page; ++row) {
-        prepare(ahead + step * row);
+        prepare(step > 0 ? below + row : above - row);
     }
     for (int row = 0; row < page; ++row) {
-        prepare(behind - step * row);
+        prepare(step > 0 ? above - row : below + row);
     }
     m_ahead->render(std::move(samples));
 }

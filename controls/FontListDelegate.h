@@ -42,7 +42,8 @@ public:
                  bool selected) const;
 
     // The rows a page above and a page below what `view` shows, drawn ahead on a thread of
-    // their own, the side the list last moved to first: a held key finds them ready.
+    // their own, the side the list last moved to first: a held key finds them ready. At an
+    // end of the list, the other end's page stands for the side that has no rows.
     void prepareRowsAround(const QAbstractItemView& view);
 
     // The dotted frame of a focused row, made by inverting every other pixel along `rect`:

@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QToolButton>
@@ -211,9 +210,6 @@ void FontListPanel::connectSignals()
     connect(m_header, &QHeaderView::sectionResized, m_list->viewport(),
             qOverload<>(&QWidget::repaint));
     connect(m_header, &QHeaderView::sectionClicked, this, &FontListPanel::onSectionClicked);
-    // Rows come into view only as the list scrolls.
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, m_delegate,
-            [this] { m_delegate->prepareRowsAround(*m_list); });
     // A selection by the user; a refresh's clearing selects nothing and fires nothing.
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {

@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+
+#include <utility>
 
 FontListView::FontListView(QWidget* parent) : QListView(parent)
 {
@@ -12,6 +15,13 @@ FontListView::FontListView(QWidget* parent) : QListView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // The rows look the same under the mouse: hovering need not repaint them.
     viewport()->setAttribute(Qt::WA_Hover, false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &FontListView::prepareRowsAhead);
+}
+
+void FontListView::reset()
+{
+    QListView::reset();
+    m_filledAnew = true;
 }
 
 void FontListView::keyPressEvent(QKeyEvent* event)
@@ -37,11 +47,23 @@ void FontListView::mousePressEvent(QMouseEvent* event)
 void FontListView::paintEvent(QPaintEvent* event)
 {
     QListView::paintEvent(event);
+    if (std::exchange(m_filledAnew, false)) {
+        // Once the rows shown are on the screen, not before.
+        QMetaObject::invokeMethod(this, &FontListView::prepareRowsAhead, Qt::QueuedConnection);
+    }
     if (!hasFocus()) {
         return;
     }
     QPainter painter(viewport());
     FontListDelegate::drawFocusRect(painter, focusRowRect());
+}
+
+// Rows come into view as the list scrolls, or all anew when it is filled again.
+void FontListView::prepareRowsAhead()
+{
+    if (auto* rows = qobject_cast<FontListDelegate*>(itemDelegate())) {
+        rows->prepareRowsAround(*this);
+    }
 }
 
 void FontListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

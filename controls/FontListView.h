@@ -12,6 +12,8 @@ class FontListView : public QListView
 public:
     explicit FontListView(QWidget* parent = nullptr);
 
+    void reset() override;
+
 Q_SIGNALS:
     void emptyListSearched();
     // The left button went down on the row that was already selected.
@@ -25,4 +27,7 @@ protected:
 
 private:
     QRect focusRowRect() const;
+    void prepareRowsAhead();
+
+    bool m_filledAnew = false;
 };

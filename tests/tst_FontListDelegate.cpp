@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -209,6 +210,25 @@ QString edgeOf(const QImage& image, int top, const QColor& fill)
     return alternating ? QStringLiteral("frame") : QStringLiteral("broken frame");
 }
 
+// Sixty rows, each its own family drawn from one of the fixture files, each its name as sample.
+std::unique_ptr<ListFixture> longList()
+{
+    const QStringList files{
+        QStringLiteral("kalmoria-mincho.ttf"), QStringLiteral("kalmoria-western.ttf"),
+        QStringLiteral("kalmoria-greek.ttf"), QStringLiteral("kalmoria-heavy.ttf"),
+        QStringLiteral("kalmoria-slanted.ttf")};
+    Families families;
+    QList<FontFamilyRecord> faces;
+    for (int row = 0; row < 60; ++row) {
+        const QString name = QStringLiteral("Row %1").arg(row, 2, 10, QLatin1Char('0'));
+        families << qMakePair(name, quint8(ANSI_CHARSET));
+        faces << familyDrawnFrom(name, kFonts + files[row % files.size()]);
+    }
+    auto fixture = std::make_unique<ListFixture>(families, faces);
+    fixture->panel->setSample(QString(), true);
+    return fixture;
+}
+
 } // namespace
 
 class tst_FontListDelegate : public QObject
@@ -238,6 +258,7 @@ private Q_SLOTS:
     void textsStayInsideTheirRow();
     void facesAreOpenedOncePerFamily();
     void rowsAheadAreDrawnBeforeTheyShow();
+    void pagesOneKeyAwayAreDrawnOnceTheListShows();
 };
 
 void tst_FontListDelegate::rowsAre24PixelsHighAcrossTheList()
@@ -727,20 +748,7 @@ void tst_FontListDelegate::facesAreOpenedOncePerFamily()
 // there, it shows them without opening a face, and they look as if drawn there and then.
 void tst_FontListDelegate::rowsAheadAreDrawnBeforeTheyShow()
 {
-    const QStringList files{
-        QStringLiteral("kalmoria-mincho.ttf"), QStringLiteral("kalmoria-western.ttf"),
-        QStringLiteral("kalmoria-greek.ttf"), QStringLiteral("kalmoria-heavy.ttf"),
-        QStringLiteral("kalmoria-slanted.ttf")};
-    Families families;
-    QList<FontFamilyRecord> faces;
-    for (int row = 0; row < 60; ++row) {
-        const QString name = QStringLiteral("Row %1").arg(row, 2, 10, QLatin1Char('0'));
-        families << qMakePair(name, quint8(ANSI_CHARSET));
-        faces << familyDrawnFrom(name, kFonts + files[row % files.size()]);
-    }
-    // Each row its own sample: its name.
-    const auto pageAt = [&](ListFixture& fixture, const QList<int>& values) {
-        fixture.panel->setSample(QString(), true);
+    const auto pageAt = [](ListFixture& fixture, const QList<int>& values) {
         for (const int value : values) {
             fixture.list->verticalScrollBar()->setValue(value);
             fixture.list->viewport()->repaint();
@@ -748,7 +756,8 @@ void tst_FontListDelegate::rowsAheadAreDrawnBeforeTheyShow()
         return fixture.list->viewport()->grab().toImage();
     };
 
-    ListFixture ahead(families, faces);
+    const std::unique_ptr<ListFixture> aheadList = longList();
+    ListFixture& ahead = *aheadList;
     QVERIFY(ahead.showActive());
     const int page = ahead.list->verticalScrollBar()->pageStep();
     QVERIFY(page > 0 && 3 * page < ahead.list->verticalScrollBar()->maximum());
@@ -762,9 +771,31 @@ void tst_FontListDelegate::rowsAheadAreDrawnBeforeTheyShow()
     const QImage shown = pageAt(ahead, {2 * page});
     QCOMPARE(ahead.delegate->sampleRenderer().facesOpened(), opened);
 
-    ListFixture atOnce(families, faces);
+    const std::unique_ptr<ListFixture> atOnceList = longList();
+    ListFixture& atOnce = *atOnceList;
     QVERIFY(atOnce.showActive());
     QCOMPARE(pageAt(atOnce, {2 * page}), shown);
+}
+
+// Shown for the first time, the list draws ahead the page below and the last page: neither
+// PageDown nor End then opens a face while the user waits.
+void tst_FontListDelegate::pagesOneKeyAwayAreDrawnOnceTheListShows()
+{
+    const std::unique_ptr<ListFixture> list = longList();
+    ListFixture& fixture = *list;
+    QSignalSpy drawnAhead(fixture.delegate->findChild<SampleRenderThread*>(),
+                          &SampleRenderThread::rendered);
+    QVERIFY(fixture.showActive());
+    while (drawnAhead.wait(1000)) {
+    }
+    QVERIFY(drawnAhead.count() >= 2 * fixture.list->verticalScrollBar()->pageStep());
+    const int opened = fixture.delegate->sampleRenderer().facesOpened();
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_End}) {
+        QTest::keyClick(fixture.list, Qt::Key_Home);
+        QTest::keyClick(fixture.list, key);
+        fixture.list->viewport()->repaint();
+        QCOMPARE(fixture.delegate->sampleRenderer().facesOpened(), opened);
+    }
 }
 
 KALMORIA_TEST_MAIN(tst_FontListDelegate)
