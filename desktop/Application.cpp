@@ -1,11 +1,11 @@
 #include "Application.h"
 
+#include "ApplicationStyle.h"
 #include "ErrorBoxText.h"
 #include "MessageSign.h"
 
 #include <QList>
 #include <QMessageBox>
-#include <QProxyStyle>
 
 #include <cstdio>
 
@@ -13,20 +13,6 @@ namespace {
 
 bool s_unattended = false;
 QList<QMessageBox*> s_openBoxes;
-
-// Tooltips wake after half a second, as the program's controls expect.
-class ApplicationStyle : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_ToolTip_WakeUpDelay) {
-            return 500;
-        }
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 } // namespace
 
