@@ -23,6 +23,9 @@ constexpr qsizetype ChecksumSize = 20;
 class Writer
 {
 public:
+    explicit Writer(qsizetype expectedSize) { m_bytes.reserve(expectedSize); }
+
+    void raw(QByteArrayView value) { m_bytes.append(value); }
     void u8(quint8 value) { m_bytes.append(char(value)); }
     void u32(quint32 value) { append(value); }
     void i32(qint32 value) { append(quint32(value)); }
@@ -203,13 +206,15 @@ QString FamilyRecordCache::defaultPath()
 // file cut short or changed by a bit is seen as such.
 QByteArray FamilyRecordCache::encode(const QByteArray& key, const QList<FontFamilyRecord>& families)
 {
-    Writer out;
+    // A family takes about 160 bytes: the buffer is made once, not grown and copied.
+    Writer out(MagicSize + key.size() + families.size() * 192 + ChecksumSize);
+    out.raw(QByteArrayView(Magic, MagicSize));
     out.bytes(key);
     out.u32(quint32(families.size()));
     for (const FontFamilyRecord& family : families) {
         writeFamily(out, family);
     }
-    QByteArray bytes = QByteArray(Magic, MagicSize) + out.take();
+    QByteArray bytes = out.take();
     bytes += QCryptographicHash::hash(bytes, Checksum);
     return bytes;
 }
