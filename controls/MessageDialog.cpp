@@ -58,7 +58,13 @@ void MessageDialog::showAndPaint()
 
 void MessageDialog::dismiss()
 {
+    const bool focused = QGuiApplication::focusWindow() == windowHandle();
     hide();
+    // A platform that gave the box the focus despite its hints may keep it there once the box
+    // is hidden: the box's window goes, and the focus with it.
+    if (focused) {
+        destroy();
+    }
     // Some platforms hand the activation to every window shown; give it back.
     if (m_previouslyActive) {
         m_previouslyActive->activateWindow();

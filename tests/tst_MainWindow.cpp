@@ -57,14 +57,6 @@ Rows fixtureRows(const MainWindow& window)
     return rows;
 }
 
-// Keys go to the window with the keyboard focus. The window counts as active while the focus
-// is on a box of its own, such as the wait box, which the platform may keep focused once hidden.
-bool waitForFocus(const MainWindow& window)
-{
-    return QTest::qWaitFor(
-        [&window] { return QGuiApplication::focusWindow() == window.windowHandle(); });
-}
-
 QString panelText(const MainWindow& window, int panel)
 {
     return window.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel))->text();
@@ -247,18 +239,18 @@ void tst_MainWindow::refreshCommandsAndShortcuts()
     QTemporaryDir dir;
     MainWindow window(source, dir.path());
     window.show();
-    QVERIFY(waitForFocus(window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(source.calls, 1); // start-up
     QTest::keyClick(&window, Qt::Key_F5);
     QCOMPARE(source.calls, 2);
-    QVERIFY(waitForFocus(window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     action(window, "ShowEnglishFont")->trigger();
     checkBox(window, "ShowRowFont")->click();
     checkBox(window, "ShowTrueTypeOnly")->click();
     QCOMPARE(source.calls, 5);
     auto* preview = window.findChild<QPlainTextEdit*>(QStringLiteral("Preview"));
     preview->setFocus();
-    QVERIFY(waitForFocus(window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(preview, Qt::Key_F5);
     QCOMPARE(source.calls, 6);
 }
@@ -268,7 +260,7 @@ void tst_MainWindow::controlTopMost()
     QTemporaryDir dir;
     MainWindow window(installedFonts(), dir.path());
     window.show();
-    QVERIFY(waitForFocus(window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QAction* topMost = action(window, "SetTopMost");
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
     QVERIFY(topMost->isChecked());
@@ -285,7 +277,7 @@ void tst_MainWindow::plainCKeyInPreviewRunsCopy()
     QTemporaryDir dir;
     MainWindow window(installedFonts(), dir.path());
     window.show();
-    QVERIFY(waitForFocus(window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* list = window.findChild<QListView*>(QStringLiteral("FontList"));
     list->setCurrentIndex(list->model()->index(0, 0));
     auto* preview = window.findChild<QPlainTextEdit*>(QStringLiteral("Preview"));
