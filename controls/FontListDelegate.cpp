@@ -116,9 +116,13 @@ void FontListDelegate::drawRow(QPainter& canvas, const QAbstractItemView& view, 
     }
     const QRect sampleColumn = sectionColumn(SampleSection, rect);
     if (!sampleColumn.isEmpty()) {
+        const QRgb otherPen =
+            palette.color(QPalette::Active, selected ? QPalette::Text : QPalette::HighlightedText)
+                .rgba();
         drawSample(canvas, sampleColumn,
                    sampleOf(index, sampleColumn, canvas.font(), canvas.device(),
-                            canvas.pen().color().rgba()));
+                            canvas.pen().color().rgba()),
+                   otherPen);
     }
     canvas.restore();
 }
@@ -146,22 +150,35 @@ SampleRequest FontListDelegate::sampleOf(const QModelIndex& index, const QRect& 
 }
 
 void FontListDelegate::drawSample(QPainter& canvas, const QRect& column,
-                                  const SampleRequest& sample) const
+                                  const SampleRequest& sample, QRgb otherPen) const
 {
     if (const SampleLine* kept = m_samples.object(sample)) {
         SampleRenderer::draw(canvas, column, *kept);
         return;
     }
-    const SampleLine drawn =
-        m_renderer.render(sample.face, sample.style, sample.size, sample.text, sample.underlined);
+    SampleLine drawn = keptInOtherPen(sample, otherPen);
+    if (drawn.isNull()) {
+        drawn = m_renderer.render(sample.face, sample.style, sample.size, sample.text,
+                                  sample.underlined);
+    }
     SampleRenderer::draw(canvas, column, drawn);
     keep(sample, drawn);
+}
+
+// A row selected or let go shows the line it showed in the other pen: no face is opened.
+SampleLine FontListDelegate::keptInOtherPen(SampleRequest sample, QRgb otherPen) const
+{
+    const QRgb pen = sample.style.pen;
+    sample.style.pen = otherPen;
+    const SampleLine* kept = m_samples.object(sample);
+    return kept ? SampleRenderer::inPen(*kept, pen) : SampleLine{};
 }
 
 void FontListDelegate::keep(const SampleRequest& sample, const SampleLine& line) const
 {
     if (!m_samples.contains(sample)) {
-        m_samples.insert(sample, new SampleLine(line), qMax<qsizetype>(1, line.ink.sizeInBytes()));
+        const qsizetype bytes = line.ink.sizeInBytes() + line.coverage.sizeInBytes();
+        m_samples.insert(sample, new SampleLine(line), qMax<qsizetype>(1, bytes));
     }
 }
 

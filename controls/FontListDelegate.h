@@ -57,7 +57,9 @@ private:
     // The sample of the row at `index` in `column`, drawn with `font` on `device` in `pen`.
     SampleRequest sampleOf(const QModelIndex& index, const QRect& column, const QFont& font,
                            const QPaintDevice* device, QRgb pen) const;
-    void drawSample(QPainter& canvas, const QRect& column, const SampleRequest& sample) const;
+    void drawSample(QPainter& canvas, const QRect& column, const SampleRequest& sample,
+                    QRgb otherPen) const;
+    SampleLine keptInOtherPen(SampleRequest sample, QRgb otherPen) const;
     void keep(const SampleRequest& sample, const SampleLine& line) const;
 
     const QHeaderView* m_header;

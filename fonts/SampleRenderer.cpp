@@ -5,9 +5,9 @@
 #include "VerticalFace.h"
 
 #include <QHash>
-#include <QSet>
 #include <QPainter>
 #include <QRect>
+#include <QSet>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -121,10 +121,10 @@ TableDirectory tableDirectory(FontStream& file, int index)
 // same drawing tables draw each glyph alike.
 QByteArray drawingTables(FontStream& file, const TableDirectory& tables)
 {
-    static const QSet<quint32> notDrawn = {
-        HB_TAG('c', 'm', 'a', 'p'), HB_TAG('n', 'a', 'm', 'e'), HB_TAG('G', 'S', 'U', 'B'),
-        HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'), HB_TAG('B', 'A', 'S', 'E'),
-        HB_TAG('D', 'S', 'I', 'G')};
+    static const QSet<quint32> notDrawn = {HB_TAG('c', 'm', 'a', 'p'), HB_TAG('n', 'a', 'm', 'e'),
+                                           HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'),
+                                           HB_TAG('G', 'D', 'E', 'F'), HB_TAG('B', 'A', 'S', 'E'),
+                                           HB_TAG('D', 'S', 'I', 'G')};
     QList<quint32> tags = tables.keys();
     std::sort(tags.begin(), tags.end());
     QByteArray drawing;
@@ -295,6 +295,27 @@ QImage glyphImage(const FT_Bitmap& bitmap, QRgb pen)
     return image;
 }
 
+// Coverage in `pen`, as glyphImage() puts a glyph's coverage in it.
+QImage inkOf(const QImage& coverage, QRgb pen)
+{
+    QImage ink(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    if (ink.isNull()) {
+        return ink;
+    }
+    const int penAlpha = qAlpha(pen);
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* in = coverage.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(ink.scanLine(y));
+        for (int x = 0; x < coverage.width(); ++x) {
+            const int alpha = in[x] * penAlpha / 255;
+            out[x] = qRgba(qRed(pen) * alpha / 255, qGreen(pen) * alpha / 255,
+                           qBlue(pen) * alpha / 255, alpha);
+        }
+    }
+    ink.setDevicePixelRatio(coverage.devicePixelRatio());
+    return ink;
+}
+
 // Where ink was drawn, as bounds kept while drawing.
 struct InkBounds
 {
@@ -448,10 +469,10 @@ std::unique_ptr<Face> SampleRenderer::Private::open(const FaceFile& file)
     face->identity = face->outlines->file->identity();
     face->ft = face->outlines->ft;
     face->shapesThroughFreeType = !FT_IS_SFNT(face->ft);
-    face->hb = face->shapesThroughFreeType
-                   ? hb_ft_font_create_referenced(face->ft)
-                   : openTypeFont(new TableSource{face->outlines, std::move(directory)},
-                                  file.index);
+    face->hb =
+        face->shapesThroughFreeType
+            ? hb_ft_font_create_referenced(face->ft)
+            : openTypeFont(new TableSource{face->outlines, std::move(directory)}, file.index);
     return face;
 }
 
@@ -559,8 +580,7 @@ LineMetrics prepare(Face& face, const SampleStyle& style)
     metrics.devicePixelRatio = style.devicePixelRatio;
     if (FT_IS_SCALABLE(ft)) {
         const auto charSize = FT_F26Dot6(std::lround(devicePixels * 64));
-        if (face.outlines->charSize != charSize &&
-            FT_Set_Char_Size(ft, 0, charSize, 72, 72) == 0) {
+        if (face.outlines->charSize != charSize && FT_Set_Char_Size(ft, 0, charSize, 72, 72) == 0) {
             face.outlines->charSize = charSize;
         }
         if (face.hbCharSize != charSize && face.outlines->charSize == charSize) {
@@ -656,8 +676,8 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
     }
 
     hb_buffer_clear_contents(m_buffer);
-    hb_buffer_add_utf16(m_buffer, reinterpret_cast<const uint16_t*>(line.utf16()),
-                        int(line.size()), 0, int(line.size()));
+    hb_buffer_add_utf16(m_buffer, reinterpret_cast<const uint16_t*>(line.utf16()), int(line.size()),
+                        0, int(line.size()));
     hb_buffer_guess_segment_properties(m_buffer);
     // An "@" face is a face for vertical text: its vertical forms, turned.
     const hb_feature_t vertical{HB_TAG('v', 'e', 'r', 't'), 1, HB_FEATURE_GLOBAL_START,
@@ -678,7 +698,10 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
     const int baseline = (deviceSize.height() - lineHeight) / 2 + metrics.ascent;
     const qreal scale = metrics.scale / 64; // 26.6 to device pixels
     FT_Int32 loadFlags = FT_LOAD_TARGET_LIGHT;
-    if (FT_HAS_COLOR(face.ft)) {
+    // Without colour glyphs the line is drawn as coverage, in white, and put in the pen last.
+    const bool inColour = FT_HAS_COLOR(face.ft);
+    const QRgb drawPen = inColour ? style.pen : qRgba(255, 255, 255, 255);
+    if (inColour) {
         loadFlags |= FT_LOAD_COLOR;
         FT_Palette_Set_Foreground_Color(
             face.ft, FT_Color{FT_Byte(qBlue(style.pen)), FT_Byte(qGreen(style.pen)),
@@ -753,7 +776,7 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
                     bitmap = &converted;
                 }
             }
-            QImage glyph = glyphImage(*bitmap, style.pen);
+            QImage glyph = glyphImage(*bitmap, drawPen);
             QPoint corner(slot->bitmap_left, -slot->bitmap_top);
             if (metrics.scale != 1 && !glyph.isNull()) {
                 glyph = glyph.scaled(qMax(1, int(std::lround(glyph.width() * metrics.scale))),
@@ -771,7 +794,7 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
             const int left = int(std::lround(along * scale));
             QImage bar(qMax(1, right - left), metrics.underlineHeight,
                        QImage::Format_ARGB32_Premultiplied);
-            bar.fill(qPremultiply(style.pen));
+            bar.fill(qPremultiply(drawPen));
             blend(image, bar, origin + QPoint(left, metrics.underlineTop), turned, origin, ink);
         }
         pen += positions[i].x_advance;
@@ -780,8 +803,12 @@ SampleLine SampleRenderer::Private::render(const SampleFace& sample, const Sampl
     if (inked.isEmpty()) {
         return {};
     }
-    SampleLine drawn{image.copy(inked), inked.topLeft()};
+    SampleLine drawn{image.copy(inked), inked.topLeft(), {}};
     drawn.ink.setDevicePixelRatio(metrics.devicePixelRatio);
+    if (!inColour) {
+        drawn.coverage = drawn.ink.convertToFormat(QImage::Format_Alpha8);
+        drawn.ink = inkOf(drawn.coverage, style.pen);
+    }
     return drawn;
 }
 
@@ -819,6 +846,14 @@ void SampleRenderer::draw(QPainter& painter, const QRect& rect, const SampleLine
     }
     const qreal ratio = line.ink.devicePixelRatio();
     painter.drawImage(QPointF(rect.topLeft()) + QPointF(line.offset) / ratio, line.ink);
+}
+
+SampleLine SampleRenderer::inPen(const SampleLine& line, QRgb pen)
+{
+    if (line.coverage.isNull()) {
+        return {};
+    }
+    return {inkOf(line.coverage, pen), line.offset, line.coverage};
 }
 
 int SampleRenderer::facesOpened() const

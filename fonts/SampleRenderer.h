@@ -50,6 +50,9 @@ struct SampleLine
 {
     QImage ink; // premultiplied ARGB at the device pixel ratio; null when nothing shows
     QPoint offset;
+    // The ink's coverage, when the line is drawn in the pen alone (no colour glyph): the same
+    // line in another pen is this coverage in that pen (SampleRenderer::inPen).
+    QImage coverage;
 
     bool isNull() const { return ink.isNull(); }
 };
@@ -83,6 +86,8 @@ public:
     static QString shownPart(const QString& text, const SampleStyle& style, int width);
     // `line` drawn into `rect`, the rectangle it was rendered for.
     static void draw(QPainter& painter, const QRect& rect, const SampleLine& line);
+    // `line` as render() draws it in `pen`, when the line has a coverage; null otherwise.
+    static SampleLine inPen(const SampleLine& line, QRgb pen);
 
     // How many times a face was opened: once per face while the cache keeps it. Kept for the
     // benchmarks, which report what a page of rows opens and holds.

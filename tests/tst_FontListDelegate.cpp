@@ -257,6 +257,7 @@ private Q_SLOTS:
     void textsStayInsideTheirRow_data();
     void textsStayInsideTheirRow();
     void facesAreOpenedOncePerFamily();
+    void selectedRowIsItsLineInTheHighlightsPen();
     void rowsAheadAreDrawnBeforeTheyShow();
     void pagesOneKeyAwayAreDrawnOnceTheListShows();
 };
@@ -742,6 +743,25 @@ void tst_FontListDelegate::facesAreOpenedOncePerFamily()
     fixture.list->viewport()->grab();
     fixture.list->viewport()->repaint();
     QCOMPARE(renderer.facesOpened(), 3);
+}
+
+// Selected, a row shows the line it showed in the highlighted text's pen, though its face has
+// been closed since: no face is opened, and the row looks as if drawn selected from the start.
+void tst_FontListDelegate::selectedRowIsItsLineInTheHighlightsPen()
+{
+    const Families families{{kMincho, SHIFTJIS_CHARSET},
+                            {QStringLiteral("Kalmoria Western"), ANSI_CHARSET},
+                            {QStringLiteral("Kalmoria Greek"), ANSI_CHARSET},
+                            {QStringLiteral("Kalmoria Heavy"), ANSI_CHARSET}};
+    ListFixture fixture(families);
+    for (int row = 0; row < families.size(); ++row) {
+        fixture.drawRow(row, false);
+    }
+    const int opened = fixture.delegate->sampleRenderer().facesOpened();
+    const QImage selected = fixture.drawRow(0, true);
+    QCOMPARE(fixture.delegate->sampleRenderer().facesOpened(), opened);
+    ListFixture fresh(families);
+    QCOMPARE(selected, fresh.drawRow(0, true));
 }
 
 // Scrolled a page, the list draws the next page's samples on a thread of its own; scrolled

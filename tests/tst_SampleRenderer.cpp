@@ -3,11 +3,11 @@
 #include "SampleRenderer.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <atomic>
 #include <thread>
@@ -138,17 +138,17 @@ QByteArray collectionSharingOutlines(const QByteArray& outlines, const QByteArra
     }
     const auto cmapOffset = quint32(dataStart + data.size());
     data += cmap;
-    QByteArray file = "ttcf" + bigEndianBytes(0x00010000) + bigEndianBytes(2) +
-                      bigEndianBytes(20) + bigEndianBytes(20 + directory);
+    QByteArray file = "ttcf" + bigEndianBytes(0x00010000) + bigEndianBytes(2) + bigEndianBytes(20) +
+                      bigEndianBytes(20 + directory);
     for (const bool ownCmap : {false, true}) {
         file += outlines.left(12);
         for (qsizetype i = 0; i < shared.size(); ++i) {
             const bool isCmap = shared[i].first == qFromBigEndian<quint32>("cmap");
             file += bigEndianBytes(shared[i].first) + bigEndianBytes(0);
-            file += ownCmap && isCmap
-                        ? bigEndianBytes(cmapOffset) + bigEndianBytes(quint32(cmap.size()))
-                        : bigEndianBytes(offsets[i]) +
-                              bigEndianBytes(quint32(shared[i].second.size()));
+            file +=
+                ownCmap && isCmap
+                    ? bigEndianBytes(cmapOffset) + bigEndianBytes(quint32(cmap.size()))
+                    : bigEndianBytes(offsets[i]) + bigEndianBytes(quint32(shared[i].second.size()));
         }
     }
     return file + data;
@@ -180,6 +180,8 @@ private Q_SLOTS:
     void namedInstanceDrawsItsWeight();
     void colourFontDrawsInColour();
     void penColourAndCutAtTheCell();
+    void lineInAnotherPenIsTheLineDrawnInIt_data();
+    void lineInAnotherPenIsTheLineDrawnInIt();
     void opensEachFaceOncePerCacheLifetime();
     void cacheIsBoundedByCountAndBytes();
     void facesOfOneCollectionDrawAsAlone();
@@ -356,6 +358,50 @@ void tst_SampleRenderer::penColourAndCutAtTheCell()
     QCOMPARE(line.offset.x() + line.ink.width(), 40);
 }
 
+void tst_SampleRenderer::lineInAnotherPenIsTheLineDrawnInIt_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<bool>("inPenAlone");
+    QTest::newRow("outlines, underlined") << kFixtureFonts + "/kalmoria-mincho.ttf"
+                                          << QStringLiteral("AVAW カルモリア") << false << true;
+    QTest::newRow("a vertical face") << kFixtureFonts + "/kalmoria-mincho.ttf"
+                                     << QStringLiteral("カルモリア、明朝") << true << true;
+    QTest::newRow("a bitmap strike")
+        << kFixtureFonts + "/kalmoria-bitmap.bdf" << QStringLiteral("ABC") << false << true;
+    QTest::newRow("colour glyphs")
+        << kAppFonts + "/kalmoria-colour.ttf" << QStringLiteral("AB") << false << false;
+}
+
+// A selected row shows its line in the highlighted text's pen: made from the line in the
+// text's pen, it is the very line drawn in that pen. Colour glyphs are not the pen's.
+void tst_SampleRenderer::lineInAnotherPenIsTheLineDrawnInIt()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(bool, vertical);
+    QFETCH(bool, inPenAlone);
+    SampleRenderer renderer;
+    const SampleFace face = faceOf(file, 0, 8);
+    QBitArray underlined(text.size());
+    underlined.setBit(1);
+    SampleStyle plain = styleOf(vertical);
+    plain.pen = qRgb(0, 0, 0);
+    SampleStyle highlighted = plain;
+    highlighted.pen = qRgb(255, 255, 255);
+    const SampleLine inPlain = renderer.render(face, plain, QSize(200, 24), text, underlined);
+    const SampleLine inHighlight =
+        renderer.render(face, highlighted, QSize(200, 24), text, underlined);
+    QVERIFY(!inPlain.isNull());
+    const SampleLine turned = SampleRenderer::inPen(inPlain, highlighted.pen);
+    QCOMPARE(turned.isNull(), !inPenAlone);
+    if (inPenAlone) {
+        QCOMPARE(turned.ink, inHighlight.ink);
+        QCOMPARE(turned.offset, inHighlight.offset);
+    }
+}
+
 void tst_SampleRenderer::opensEachFaceOncePerCacheLifetime()
 {
     SampleRenderer renderer(8);
@@ -411,9 +457,9 @@ void tst_SampleRenderer::facesOfOneCollectionDrawAsAlone()
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("shared.ttc"));
-    QVERIFY(overwrite(path,
-                      collectionSharingOutlines(contentsOf(kFixtureFonts + "/kalmoria-mincho.ttf"),
-                                                contentsOf(kFixtureFonts + "/kalmoria-western.ttf"))));
+    QVERIFY(overwrite(
+        path, collectionSharingOutlines(contentsOf(kFixtureFonts + "/kalmoria-mincho.ttf"),
+                                        contentsOf(kFixtureFonts + "/kalmoria-western.ttf"))));
     const QString text = QStringLiteral("Aあい日");
     SampleRenderer alone;
     const QImage second = drawn(alone, faceOf(path, 1), text);
