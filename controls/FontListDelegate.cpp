@@ -57,6 +57,12 @@ Mnemonics withoutMarks(const QString& marked)
     return result;
 }
 
+// The text colour of a row, selected or not.
+const QColor& penOf(const QPalette& palette, bool selected)
+{
+    return palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
 } // namespace
 
 FontListDelegate::FontListDelegate(const QHeaderView* header, QObject* parent)
@@ -100,8 +106,7 @@ void FontListDelegate::drawRow(QPainter& canvas, const QAbstractItemView& view, 
     canvas.setFont(view.font());
     canvas.fillRect(
         rect, palette.color(QPalette::Active, selected ? QPalette::Highlight : QPalette::Base));
-    canvas.setPen(
-        palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
+    canvas.setPen(penOf(palette, selected));
     if (selected) {
         drawFocusRect(canvas, rect);
     }
@@ -116,13 +121,10 @@ void FontListDelegate::drawRow(QPainter& canvas, const QAbstractItemView& view, 
     }
     const QRect sampleColumn = sectionColumn(SampleSection, rect);
     if (!sampleColumn.isEmpty()) {
-        const QRgb otherPen =
-            palette.color(QPalette::Active, selected ? QPalette::Text : QPalette::HighlightedText)
-                .rgba();
         drawSample(canvas, sampleColumn,
                    sampleOf(index, sampleColumn, canvas.font(), canvas.device(),
-                            canvas.pen().color().rgba()),
-                   otherPen);
+                            penOf(palette, selected).rgba()),
+                   penOf(palette, !selected).rgba());
     }
     canvas.restore();
 }
@@ -194,7 +196,7 @@ void FontListDelegate::prepareRowsAround(const QAbstractItemView& view)
     const int step = top >= m_preparedTop ? 1 : -1; // towards where the list last moved
     m_preparedTop = top;
     QList<SampleRequest> samples;
-    const QRgb pen = view.palette().color(QPalette::Active, QPalette::Text).rgba();
+    const QRgb pen = penOf(view.palette(), false).rgba();
     const auto prepare = [&](int row) {
         if (row < 0 || row >= count) {
             return;

@@ -256,6 +256,14 @@ hb_font_t* openTypeFont(TableSource* source, int index)
     return font;
 }
 
+// A pixel `coverage` (0 to 255) covered in `pen`, premultiplied.
+QRgb covered(int coverage, QRgb pen)
+{
+    const int alpha = coverage * qAlpha(pen) / 255;
+    return qRgba(qRed(pen) * alpha / 255, qGreen(pen) * alpha / 255, qBlue(pen) * alpha / 255,
+                 alpha);
+}
+
 // The glyph in the slot as premultiplied pixels: coverage in `pen`, colour as it is.
 QImage glyphImage(const FT_Bitmap& bitmap, QRgb pen)
 {
@@ -269,25 +277,19 @@ QImage glyphImage(const FT_Bitmap& bitmap, QRgb pen)
     const auto sourceRow = [&](int y) {
         return bitmap.buffer + (pitch >= 0 ? y * pitch : (height - 1 - y) * -pitch);
     };
-    const int penAlpha = qAlpha(pen);
-    const auto covered = [&](int coverage) {
-        const int alpha = coverage * penAlpha / 255;
-        return qRgba(qRed(pen) * alpha / 255, qGreen(pen) * alpha / 255, qBlue(pen) * alpha / 255,
-                     alpha);
-    };
     for (int y = 0; y < height; ++y) {
         const uchar* in = sourceRow(y);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             switch (bitmap.pixel_mode) {
             case FT_PIXEL_MODE_MONO:
-                out[x] = (in[x / 8] & (0x80 >> (x % 8))) ? covered(255) : 0;
+                out[x] = (in[x / 8] & (0x80 >> (x % 8))) ? covered(255, pen) : 0;
                 break;
             case FT_PIXEL_MODE_BGRA: // premultiplied B, G, R, A: a QRgb in memory
                 out[x] = qRgba(in[4 * x + 2], in[4 * x + 1], in[4 * x], in[4 * x + 3]);
                 break;
             default: // FT_PIXEL_MODE_GRAY
-                out[x] = in[x] ? covered(in[x]) : 0;
+                out[x] = in[x] ? covered(in[x], pen) : 0;
                 break;
             }
         }
@@ -295,21 +297,18 @@ QImage glyphImage(const FT_Bitmap& bitmap, QRgb pen)
     return image;
 }
 
-// Coverage in `pen`, as glyphImage() puts a glyph's coverage in it.
+// A line's coverage in `pen`.
 QImage inkOf(const QImage& coverage, QRgb pen)
 {
     QImage ink(coverage.size(), QImage::Format_ARGB32_Premultiplied);
     if (ink.isNull()) {
         return ink;
     }
-    const int penAlpha = qAlpha(pen);
     for (int y = 0; y < coverage.height(); ++y) {
         const uchar* in = coverage.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(ink.scanLine(y));
         for (int x = 0; x < coverage.width(); ++x) {
-            const int alpha = in[x] * penAlpha / 255;
-            out[x] = qRgba(qRed(pen) * alpha / 255, qGreen(pen) * alpha / 255,
-                           qBlue(pen) * alpha / 255, alpha);
+            out[x] = covered(in[x], pen);
         }
     }
     ink.setDevicePixelRatio(coverage.devicePixelRatio());
