@@ -6,6 +6,7 @@
 #include "PreviewEdit.h"
 #include "QtFonts.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -13,6 +14,11 @@ namespace {
 // Longer than the gap between a held key's repeats on any desktop (25 to 40 a second), so a
 // family shown within it means that keys keep coming.
 constexpr std::chrono::milliseconds kSettleTime{50};
+
+// Posted below Qt's repaints (Qt::LowEventPriority), so a repaint already asked for, the list's
+// new selection, reaches the screen before the preview takes its face.
+const QEvent::Type kFaceReady = static_cast<QEvent::Type>(QEvent::registerEventType());
+constexpr int kBelowRepaints = Qt::LowEventPriority - 1;
 
 QString initialPreviewText()
 {
@@ -106,8 +112,17 @@ void PreviewPanel::faceLoaded(const ApplicationFonts::PreparedFace& prepared)
 {
     if (prepared.face == m_sample) { // not a family passed over
         m_loaded = prepared;
-        showWhenSettled();
+        QCoreApplication::postEvent(this, new QEvent(kFaceReady), kBelowRepaints);
     }
+}
+
+bool PreviewPanel::event(QEvent* event)
+{
+    if (event->type() == kFaceReady) {
+        showWhenSettled();
+        return true;
+    }
+    return QFrame::event(event);
 }
 
 void PreviewPanel::showWhenSettled()

@@ -23,8 +23,13 @@ public:
     PreviewEdit* preview() const { return m_preview; }
     // Names the family above the preview at once, and draws the preview in it once its face
     // is read, on a thread of its own, and the selection has come to rest: while the user holds
-    // a key that moves the selection, the families passed over are never read nor drawn.
+    // a key that moves the selection, the families passed over are never read nor drawn. The
+    // preview takes a face after the window has shown what the selection changed, so the list
+    // never waits for it.
     void showFamily(const QString& family, quint8 charset, const SampleFace& sample);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void faceLoaded(const ApplicationFonts::PreparedFace& prepared);

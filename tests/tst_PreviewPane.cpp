@@ -18,7 +18,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -67,6 +69,29 @@ void showFace(PreviewEdit& preview, const QString& path, int index, const QStrin
                         SampleFace{FaceFile{QFile::encodeName(path), index, 0, 1}, {}}));
 }
 
+// What the screen showed of a window before each repaint Qt made of it.
+class ShownFrames : public QObject
+{
+public:
+    explicit ShownFrames(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+
+    QImage now() const { return m_window->screen()->grabWindow(m_window->winId()).toImage(); }
+
+    QList<QImage> frames;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            frames.append(now());
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
 } // namespace
 
 class tst_PreviewPane : public QObject
@@ -78,6 +103,7 @@ private Q_SLOTS:
     void selectionShowsFamilyAndCharset();
     void arrowKeysSelect();
     void previewFollowsAHeldKey();
+    void listShowsItsRowBeforeThePreviewFollows();
     void refreshLeavesPaneAlone();
     void previewDrawsInTheSelectedFamilyOnly();
     void previewDrawsEachFamilyAsBefore_data();
@@ -167,6 +193,33 @@ void tst_PreviewPane::previewFollowsAHeldKey()
         QCOMPARE(held.child<QLabel>("FontNameLabel")->text(), next);
     }
     QTRY_COMPARE(preview->viewport()->grab().toImage(), expected);
+}
+
+// GIVEN the preview showing a family WHEN Down selects the next and its face is read before the
+// window repaints THEN the screen shows the list's new row with the preview as it was, and the
+// preview in the new family a frame later.
+void tst_PreviewPane::listShowsItsRowBeforeThePreviewFollows()
+{
+    MainWindowFixture fixture;
+    fixture.child<QPlainTextEdit>("Preview")->setPlainText(QStringLiteral("ABC abc"));
+    QVERIFY(fixture.showAndActivate());
+    fixture.list()->setFocus();
+    QVERIFY(fixture.selectAndWatchPreview(QStringLiteral("Kalmoria Case")));
+    QTest::qWait(200);
+    const auto areaOf = [&](const QWidget* part) {
+        return QRect(part->mapTo(fixture.window.get(), QPoint()), part->size());
+    };
+    const QRect list = areaOf(fixture.list()->viewport());
+    const QRect preview = areaOf(fixture.child<QPlainTextEdit>("Preview")->viewport());
+    ShownFrames shown(fixture.window.get());
+    const QImage before = shown.now();
+
+    QTest::keyClick(fixture.list(), Qt::Key_Down);
+    QThread::msleep(300); // the face is read meanwhile, on the loader's thread
+    QTRY_VERIFY(shown.now().copy(preview) != before.copy(preview));
+    QVERIFY(std::any_of(shown.frames.cbegin(), shown.frames.cend(), [&](const QImage& frame) {
+        return frame.copy(list) != before.copy(list) && frame.copy(preview) == before.copy(preview);
+    }));
 }
 
 void tst_PreviewPane::refreshLeavesPaneAlone()
