@@ -5,6 +5,8 @@
 #include <QPixmapCache>
 #include <QStyleOptionSlider>
 
+#include <algorithm>
+
 int ApplicationStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                                 QStyleHintReturn* returnData) const
 {
@@ -32,7 +34,28 @@ void ApplicationStyle::drawComplexControl(ComplexControl control, const QStyleOp
         drawKept(*bar, SC_ScrollBarGroove, painter, widget);
         rest.subControls &= ~SC_ScrollBarGroove;
     }
-    QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    drawInBands(rest, painter, widget);
+}
+
+// Qt's raster engine hands a fill of more than about a hundred lines to its painting threads,
+// and waking them costs far more than filling a slider: a tall bar is drawn a band at a time,
+// each clipped below that. The clip leaves every pixel as it was.
+void ApplicationStyle::drawInBands(const QStyleOptionSlider& bar, QPainter* painter,
+                                   const QWidget* widget) const
+{
+    constexpr int kBandLines = 64;
+    const int band = std::max(1, int(kBandLines / painter->device()->devicePixelRatioF()));
+    const QRect& area = bar.rect;
+    if (bar.orientation == Qt::Horizontal || area.height() <= band) {
+        QProxyStyle::drawComplexControl(CC_ScrollBar, &bar, painter, widget);
+        return;
+    }
+    for (int top = area.top(); top <= area.bottom(); top += band) {
+        painter->save();
+        painter->setClipRect(QRect(area.left(), top, area.width(), band), Qt::IntersectClip);
+        QProxyStyle::drawComplexControl(CC_ScrollBar, &bar, painter, widget);
+        painter->restore();
+    }
 }
 
 // Fusion's groove covers the whole bar, opaque, and changes with neither the slider nor the

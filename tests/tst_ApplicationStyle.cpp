@@ -37,6 +37,9 @@ void tst_ApplicationStyle::scrollBarsLookAsFusionDrawsThem_data()
     QTest::newRow("nothing to scroll, dark") << Qt::Vertical << QSize(16, 600) << 0 << 0 << true;
     QTest::newRow("nothing to scroll sideways")
         << Qt::Horizontal << QSize(400, 16) << 0 << 0 << false;
+    QTest::newRow("a long slider") << Qt::Vertical << QSize(16, 600) << 10 << 4 << false;
+    QTest::newRow("a long slider, dark") << Qt::Vertical << QSize(16, 333) << 10 << 10 << true;
+    QTest::newRow("a long slider sideways") << Qt::Horizontal << QSize(400, 16) << 3 << 1 << false;
     QTest::newRow("something to scroll again")
         << Qt::Vertical << QSize(16, 600) << 1000 << 0 << false;
 }
