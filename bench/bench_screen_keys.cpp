@@ -5,7 +5,8 @@
 // a while; beside it the main thread's CPU time over the same span, and the last changes to
 // the font list and to the preview panel apart (their places read once through the
 // accessibility tree by screen_regions.py, in a launch of its own). Needs an X display.
-//   bench_screen_keys [--only pagedown,down,end,f5,wheel] KALMORIA FONTS_CONF...
+//   bench_screen_keys [--only pagedown,down,end,f5,wheel] [--frames] KALMORIA FONTS_CONF...
+// --frames also writes every press to stderr with each rectangle it drew.
 #include "BenchFigures.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@
 #include <memory>
 #include <optional>
 #include <poll.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,6 +94,9 @@ struct Answer
     double cpuMs = 0;
     double listMs = -1;
     double previewMs = -1;
+    // Each rectangle drawn: ms after the press, place, and L or P where it meets the list or
+    // the preview.
+    std::string drawn;
 };
 
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -429,6 +435,16 @@ private:
             if (m_layout.preview.meets(*area)) {
                 answer.previewMs = ms;
             }
+            answer.drawn +=
+                QStringLiteral(" [%1 %2,%3 %4x%5%6%7]")
+                    .arg(ms, 0, 'f', 1)
+                    .arg(area->x)
+                    .arg(area->y)
+                    .arg(area->width)
+                    .arg(area->height)
+                    .arg(m_layout.list.meets(*area) ? QStringLiteral(" L") : QString())
+                    .arg(m_layout.preview.meets(*area) ? QStringLiteral(" P") : QString())
+                    .toStdString();
             deadline = now + still;
         }
         answer.cpuMs = (mainThreadCpuNs(m_process.processId()) - cpuBefore) / 1e6;
@@ -545,7 +561,18 @@ QString load()
                : QString();
 }
 
-void printKeys(const Keys& keys, const Layout& layout, const QString& loadBefore)
+// Every press of a series, with what it drew.
+void printFrames(const char* what, const std::vector<Answer>& answers)
+{
+    for (size_t i = 0; i < answers.size(); ++i) {
+        const Answer& answer = answers[i];
+        std::fprintf(stderr, "%s %zu: wall %.1f cpu %.1f list %.1f preview %.1f:%s\n", what, i + 1,
+                     answer.wallMs, answer.cpuMs, answer.listMs, answer.previewMs,
+                     answer.drawn.c_str());
+    }
+}
+
+void printKeys(const Keys& keys, const Layout& layout, const QString& loadBefore, bool frames)
 {
     std::printf("\nKeys on the screen [%s]: %d rows, first new CJK family at row %d, load %s -> "
                 "%s\n",
@@ -553,21 +580,32 @@ void printKeys(const Keys& keys, const Layout& layout, const QString& loadBefore
                 qPrintable(load()));
     std::printf("  %-34s %5s %22s %22s %22s %22s\n", "ms: median / 95th percentile / worst", "keys",
                 "press to last change", "main thread CPU", "font list", "preview");
-    printKey("PageDown held, top to bottom", keys.pageDown);
-    printKey("Down held, the first 1,000 rows", keys.down);
-    printKey("Down onto a first CJK family", keys.firstCjk);
-    printKey("End, first in a launch", keys.firstEnd);
-    printKey("End again", keys.laterEnd);
-    printKey("Home", keys.home);
-    printKey("F5, nothing changed", keys.refresh);
-    printKey("wheel notch over the preview", keys.wheel);
+    const std::pair<const char*, const std::vector<Answer>*> series[] = {
+        {"PageDown held, top to bottom", &keys.pageDown},
+        {"Down held, the first 1,000 rows", &keys.down},
+        {"Down onto a first CJK family", &keys.firstCjk},
+        {"End, first in a launch", &keys.firstEnd},
+        {"End again", &keys.laterEnd},
+        {"Home", &keys.home},
+        {"F5, nothing changed", &keys.refresh},
+        {"wheel notch over the preview", &keys.wheel},
+    };
+    for (const auto& [what, answers] : series) {
+        printKey(what, *answers);
+    }
     std::fflush(stdout);
+    if (frames) {
+        for (const auto& [what, answers] : series) {
+            printFrames(what, *answers);
+        }
+    }
 }
 
-// The series to run: all of them, or those named after --only.
+// The series to run: all of them, or those named after --only; --frames.
 struct Series
 {
     QStringList only;
+    bool frames = false;
 
     bool runs(const QString& name) const { return only.isEmpty() || only.contains(name); }
 };
@@ -605,7 +643,7 @@ void benchSet(Screen& screen, const QString& kalmoria, const QString& fontsConf,
     if (series.runs(QStringLiteral("wheel"))) {
         wheelOverThePreview(*launched(), keys);
     }
-    printKeys(keys, *layout, loadBefore);
+    printKeys(keys, *layout, loadBefore, series.frames);
 }
 
 } // namespace
@@ -615,13 +653,20 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     Series series;
-    if (arguments.size() >= 2 && arguments[0] == QStringLiteral("--only")) {
-        series.only = arguments[1].split(u',');
-        arguments = arguments.mid(2);
+    for (;;) {
+        if (arguments.size() >= 2 && arguments[0] == QStringLiteral("--only")) {
+            series.only = arguments[1].split(u',');
+            arguments = arguments.mid(2);
+        } else if (!arguments.isEmpty() && arguments[0] == QStringLiteral("--frames")) {
+            series.frames = true;
+            arguments = arguments.mid(1);
+        } else {
+            break;
+        }
     }
     if (arguments.size() < 2) {
         std::fprintf(stderr, "usage: bench_screen_keys [--only pagedown,down,end,f5,wheel] "
-                             "KALMORIA FONTS_CONF...\n");
+                             "[--frames] KALMORIA FONTS_CONF...\n");
         return 2;
     }
     Screen screen;
